@@ -1,0 +1,74 @@
+// The records of WAD files and directories, and the three lists that hold them.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint8_t CONTENT_PALETTE = 0x01;
+constexpr uint8_t CONTENT_DEMOS = 0x02;
+constexpr uint8_t CONTENT_SOUNDS = 0x04;
+constexpr uint8_t CONTENT_MUSIC = 0x08;
+constexpr uint8_t CONTENT_SPRITES = 0x10;
+constexpr uint8_t CONTENT_GRAPHICS = 0x20;
+
+constexpr int WAD_LIST_CAPACITY = 1000;
+constexpr int WAD_DIR_LIST_CAPACITY = 400;
+constexpr int AUTO_INCLUDE_CAPACITY = 5;
+
+constexpr int SHORT_NAME_LENGTH = 8;
+constexpr int DESCRIPTION_LENGTH = 16;
+constexpr int WADS_PER_PAGE = 54;
+
+// One WAD file the program knows.
+struct WadRecord {
+    int8_t drive;                          // 0 = the start drive, 1 = A, ...
+    char directory[256];                   // "." or an upper-case path without drive
+    char file_name[264];                   // 8.3 name with extension, e.g. CASTLE.WAD
+    char short_name[SHORT_NAME_LENGTH + 1]; // file name without extension, space padded
+    char description[DESCRIPTION_LENGTH + 1]; // space padded to 16
+    uint8_t content;                       // CONTENT_ flags
+    uint32_t maps_01_32;                   // bit n-1 for MAPnn, n = 1..32
+    uint32_t maps_33_64;                   // bit n-33
+    uint32_t maps_65_96;                   // bit n-65
+    uint16_t maps_97_112;                  // bit n-97
+    uint8_t selected;                      // 1: named in the next launch
+};
+
+// One directory to search for WAD files.
+struct WadDirRecord {
+    int8_t drive; // 0 = the start drive, 1 = A, ...
+    char path[256];
+    uint8_t recurse; // 1: its subdirectories are searched too
+};
+
+// Each list holds references to records allocated one at a time; the position in the
+// WadList is the WAD's place on the page.
+struct WadList {
+    WadRecord* items[WAD_LIST_CAPACITY];
+    int16_t count;
+};
+
+struct WadDirList {
+    WadDirRecord* items[WAD_DIR_LIST_CAPACITY];
+    int16_t count;
+};
+
+// Only drive, directory and file_name of these records are used.
+struct AutoIncludeList {
+    WadRecord* items[AUTO_INCLUDE_CAPACITY];
+    int16_t count;
+};
+
+// A new record with every field cleared, the description 16 spaces; ends the program with
+// the out-of-memory message when it cannot be allocated.
+WadRecord* new_wad_record();
+WadDirRecord* new_wad_dir_record();
+
+// short_name from file_name: the name without its last four characters, at most 8 of
+// them, padded with spaces to 8.
+void derive_short_name(WadRecord* record);
+
+// Appends to the end of the WadList; the caller has checked the capacity.
+void append_wad(WadRecord* record);
+
+// Releases the record at index and moves every later reference one place down.
+void remove_wad(int index);

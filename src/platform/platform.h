@@ -1,0 +1,171 @@
+// The machine the program runs on, as DOS, the BIOS and the VGA card show it.
+//
+// Everything outside src/platform sees only what this header declares: drive numbers
+// (1 = A), backslash paths with upper-case 8.3 names, DOS file attributes, BIOS key values
+// (scan code in the high byte, character in the low byte), mouse pixels of the 640 by 480
+// page and an 80 by 30 grid of code page 437 bytes in 16 colours. How these are produced on
+// the host (directories mapped as drives, the headless machine, a window or a terminal) is
+// the platform's own business.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------------------
+// Machine start and end
+
+// Reads the machine's settings (the VELMORA_ environment variables) and sets up the
+// drives, the display backend, the keyboard and the mouse driver. A bad setting ends the
+// process with a one-line message naming it and exit code 1; a bad headless input script
+// ends it with exit code 3. Calling it again starts a fresh machine (tests rely on this).
+void platform_start();
+
+// Ends the process with the given exit code. Streams still open are closed first, as DOS
+// does when a program ends; a write still in progress is abandoned.
+[[noreturn]] void platform_exit(int code);
+
+// ---------------------------------------------------------------------------------------
+// Standard output and standard error (unbuffered for the program's purposes: each call's
+// text is out before the call returns).
+
+void con_write_stdout(const char* text);
+void con_write_stderr(const char* text);
+
+// ---------------------------------------------------------------------------------------
+// Drives and directories (DOS interrupt 0x21 services)
+
+constexpr uint8_t DOS_ATTR_READ_ONLY = 0x01;
+constexpr uint8_t DOS_ATTR_HIDDEN = 0x02;
+constexpr uint8_t DOS_ATTR_SYSTEM = 0x04;
+constexpr uint8_t DOS_ATTR_VOLUME = 0x08;
+constexpr uint8_t DOS_ATTR_DIRECTORY = 0x10;
+constexpr uint8_t DOS_ATTR_ARCHIVE = 0x20;
+
+// The current drive, 1 = A.
+int dos_get_drive();
+
+// Selects the current drive. A drive that does not exist leaves the current drive as it
+// was; the caller reads the drive back to find out, as under DOS.
+void dos_set_drive(int drive);
+
+// The current directory of a drive (0 = the current drive, 1 = A), written with its drive
+// letter, a colon and a backslash, for example "C:\GAMES\DOOM2". False when the drive does
+// not exist or the text does not fit in size bytes.
+bool dos_get_current_dir(int drive, char* out, size_t size);
+
+// Changes the current directory. A path that begins with a drive letter and a colon
+// changes the current directory of that drive, without selecting it. False when the
+// directory does not exist; the current directory then stays as it was.
+bool dos_change_dir(const char* path);
+
+// One match of a directory search.
+struct DosFindData {
+    char name[13];      // upper-case 8.3 name, for example "MYLEVEL.WAD"
+    uint8_t attributes; // DOS_ATTR_ bits
+    uint32_t size;      // file size in bytes (0 for a directory)
+    int16_t search;     // the platform's handle of the search; not for the caller
+    int16_t position;   // the platform's position in the search; not for the caller
+};
+
+// Searches a directory for names matching a DOS pattern ("*.WAD", "*.*", optionally with
+// a directory in front). Normal, read-only and archive files always match; hidden, system
+// and directory entries only when their bit is in attribute_mask. Matches come in byte
+// order of their DOS names. False when nothing (more) matches.
+bool dos_find_first(const char* pattern, uint8_t attribute_mask, DosFindData* found);
+bool dos_find_next(DosFindData* found);
+
+// Sets a file's attributes (0 = none: no longer read-only).
+bool dos_set_attributes(const char* path, uint8_t attributes);
+
+// Deletes a file. Fails on a read-only file, as DOS does.
+bool dos_delete(const char* path);
+
+// ---------------------------------------------------------------------------------------
+// Stream files
+
+enum DosOpenMode : uint8_t {
+    DOS_READ_TEXT,   // carriage return before line feed dropped, Ctrl-Z ends the file
+    DOS_READ_BINARY, // bytes as they are
+    DOS_WRITE_TEXT,  // created or emptied; line feed written as carriage return, line feed
+};
+
+struct DosFile;
+
+constexpr int DOS_EOF = -1;
+
+// Opens a file; nullptr when it cannot be opened (or, for writing, cannot be created: a
+// read-only file cannot be created over). A file opened for writing replaces the old one
+// only when it is closed after every byte was written; until then the old file is as it
+// was.
+DosFile* dos_open(const char* path, DosOpenMode mode);
+
+// The next byte (0 to 255), or DOS_EOF at the end of the file or on a read error.
+int dos_getc(DosFile* file);
+
+// Reads up to size bytes; returns how many were read.
+size_t dos_read(DosFile* file, void* buffer, size_t size);
+
+// Moves the read position to offset bytes from the start of the file.
+bool dos_seek(DosFile* file, uint32_t offset);
+
+// Writes text to a file opened for writing. False once any write has failed (a full disk,
+// an I/O error); later writes then fail too.
+bool dos_write(DosFile* file, const char* text, size_t length);
+bool dos_printf(DosFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Closes a file. For a file opened for writing: true only when every byte reached the
+// disk and the file took the place of the old one; on false the old file is as it was and
+// nothing is left behind.
+bool dos_close(DosFile* file);
+
+// Closes every open file; writes not yet closed are abandoned (the old files stay).
+void dos_close_all();
+
+// ---------------------------------------------------------------------------------------
+// BIOS keyboard (interrupt 0x16)
+
+// True when a key is waiting; the key stays waiting.
+bool bios_key_ready();
+
+// Takes the next key, waiting for one when none is ready: scan code in the high byte,
+// character in the low byte (0 for function and cursor keys).
+uint16_t bios_read_key();
+
+// ---------------------------------------------------------------------------------------
+// DOS mouse driver (interrupt 0x33, functions 0 to 3)
+
+// Function 0: 0 when no driver or no mouse is installed, 0xFFFF when one is.
+uint16_t mouse_driver_reset();
+// Functions 1 and 2. The driver keeps a cursor flag that starts at -1 (hidden): show adds
+// one up to 0, hide takes one away; the cursor is visible while the flag is 0.
+void mouse_driver_show();
+void mouse_driver_hide();
+// Function 3: button bits (bit 0 left, bit 1 right) and the position in pixels of the
+// 640 by 480 page.
+void mouse_driver_status(uint16_t* buttons, uint16_t* x, uint16_t* y);
+
+// ---------------------------------------------------------------------------------------
+// VGA display
+
+constexpr int VGA_ROWS = 30;
+constexpr int VGA_COLUMNS = 80;
+
+// Switches to the 640 by 480, 16-colour graphics mode and clears it. False when the
+// display cannot take the mode (the text mode stays).
+bool vga_set_graphics_mode();
+
+// Restores the default text mode.
+void vga_set_text_mode();
+
+// Clears the page (spaces in colour 0).
+void vga_clear();
+
+// Moves the text position to a cell, row 1 to 30 and column 1 to 80.
+void vga_set_position(int row, int column);
+
+// Sets the colour of the text written next, 0 to 15.
+void vga_set_colour(uint8_t colour);
+
+// Writes one byte's glyph at the text position in the current colour and moves the text
+// position one column right. A character past column 80 is dropped.
+void vga_write_char(uint8_t byte);

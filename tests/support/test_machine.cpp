@@ -1,0 +1,207 @@
+#include "support/test_machine.h"
+
+#include "driver/fatal_exit.h"
+#include "driver/program_state.h"
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return "<missing " + path.string() + ">";
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+std::string dos_text(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+TempDrives::TempDrives() {
+    static std::atomic<int> serial{0};
+    root = fs::temp_directory_path() /
+           ("velmora-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+    fs::remove_all(root);
+    c = root / "c";
+    d = root / "d";
+    e = root / "e";
+    for (const fs::path& dir : {c, d, e}) {
+        fs::create_directories(dir);
+    }
+    // An unprivileged run must be able to reach and write the drives.
+    for (const fs::path& dir : {root, c, d, e}) {
+        fs::permissions(dir, fs::perms::all);
+    }
+}
+
+TempDrives::~TempDrives() {
+    std::error_code ignored;
+    // Give back write permission a test may have taken away, so that removal works.
+    for (auto it = fs::recursive_directory_iterator(root, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(root, ignored);
+}
+
+std::string TempDrives::drives_setting() const {
+    return "C=" + c.string() + ";D=" + d.string() + ";E=" + e.string();
+}
+
+namespace {
+
+bool has_setting(const RunOptions& options, const std::string& name) {
+    for (const auto& [key, value] : options.env) {
+        if (key == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> child_environment(const TempDrives& drives, const RunOptions& options,
+                                           const fs::path& script) {
+    std::vector<std::string> env;
+    if (const char* path = std::getenv("PATH")) {
+        env.push_back(std::string("PATH=") + path);
+    }
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            env.push_back(std::string(name) + "=" + value);
+        }
+    }
+    if (!has_setting(options, "VELMORA_DISPLAY")) {
+        env.push_back("VELMORA_DISPLAY=headless");
+    }
+    if (!has_setting(options, "VELMORA_DRIVES")) {
+        env.push_back("VELMORA_DRIVES=" + drives.drives_setting());
+    }
+    if (options.use_script && !has_setting(options, "VELMORA_INPUT")) {
+        env.push_back("VELMORA_INPUT=" + script.string());
+    }
+    for (const auto& [key, value] : options.env) {
+        env.push_back(key + "=" + value);
+    }
+    return env;
+}
+
+[[noreturn]] void exec_child(const RunOptions& options, const fs::path& cwd,
+                             const std::vector<std::string>& env, const fs::path& out_path,
+                             const fs::path& err_path) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || chdir(cwd.c_str()) != 0) {
+        _exit(127);
+    }
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (options.file_size_limit > 0) {
+        // A write past the limit then fails with EFBIG instead of killing the process.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                     static_cast<rlim_t>(options.file_size_limit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<std::string> argv_text;
+    if (options.unprivileged && geteuid() == 0) {
+        argv_text = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    argv_text.push_back(VELMORA_BINARY);
+    for (const std::string& arg : options.args) {
+        argv_text.push_back(arg);
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : argv_text) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text = env;
+    std::vector<char*> envp;
+    for (std::string& entry : env_text) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+} // namespace
+
+RunResult run_velmora(const TempDrives& drives, const RunOptions& options) {
+    fs::path script = drives.root / "input.script";
+    write_file(script, options.script);
+    fs::path out_path = drives.root / "stdout.txt";
+    fs::path err_path = drives.root / "stderr.txt";
+    fs::path cwd = options.cwd.empty() ? drives.c : options.cwd;
+    std::vector<std::string> env = child_environment(drives, options, script);
+
+    pid_t child = fork();
+    if (child == 0) {
+        exec_child(options, cwd, env, out_path, err_path);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    RunResult result;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    return result;
+}
+
+InProcessMachine::InProcessMachine(const fs::path& cwd,
+                                   std::vector<std::pair<std::string, std::string>> env) {
+    previous_cwd = fs::current_path();
+    fs::current_path(cwd.empty() ? drives.c : cwd);
+    env.emplace_back("VELMORA_DRIVES", drives.drives_setting());
+    env.emplace_back("VELMORA_DISPLAY", "headless");
+    for (const auto& [key, value] : env) {
+        setenv(key.c_str(), value.c_str(), 1);
+        set_names.push_back(key);
+    }
+    platform_start();
+    reset_program_state();
+    char dir[PATH_TEXT_SIZE];
+    dos_get_current_dir(0, dir, sizeof dir);
+    std::snprintf(program_state.start_dir, sizeof program_state.start_dir, "%s", dir);
+    program_state.start_drive = static_cast<int16_t>(dos_get_drive());
+}
+
+InProcessMachine::~InProcessMachine() {
+    release_all();
+    for (const std::string& name : set_names) {
+        unsetenv(name.c_str());
+    }
+    std::error_code ignored;
+    fs::current_path(previous_cwd, ignored);
+}
