@@ -20,17 +20,17 @@ constexpr int WADS_PER_PAGE = 54;
 
 // One WAD file the program knows.
 struct WadRecord {
-    int8_t drive;                          // 0 = the start drive, 1 = A, ...
-    char directory[256];                   // "." or an upper-case path without drive
-    char file_name[264];                   // 8.3 name with extension, e.g. CASTLE.WAD
-    char short_name[SHORT_NAME_LENGTH + 1]; // file name without extension, space padded
+    int8_t drive;                             // 0 = the start drive, 1 = A, ...
+    char directory[256];                      // "." or an upper-case path without drive
+    char file_name[264];                      // 8.3 name with extension, e.g. CASTLE.WAD
+    char short_name[SHORT_NAME_LENGTH + 1];   // file name without extension, space padded
     char description[DESCRIPTION_LENGTH + 1]; // space padded to 16
-    uint8_t content;                       // CONTENT_ flags
-    uint32_t maps_01_32;                   // bit n-1 for MAPnn, n = 1..32
-    uint32_t maps_33_64;                   // bit n-33
-    uint32_t maps_65_96;                   // bit n-65
-    uint16_t maps_97_112;                  // bit n-97
-    uint8_t selected;                      // 1: named in the next launch
+    uint8_t content;                          // CONTENT_ flags
+    uint32_t maps_01_32;                      // bit n-1 for MAPnn, n = 1..32
+    uint32_t maps_33_64;                      // bit n-33
+    uint32_t maps_65_96;                      // bit n-65
+    uint16_t maps_97_112;                     // bit n-97
+    uint8_t selected;                         // 1: named in the next launch
 };
 
 // One directory to search for WAD files.

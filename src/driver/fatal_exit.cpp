@@ -50,7 +50,9 @@ void fatal_exit(int16_t code, const char* format, ...) {
     platform_exit(code);
 }
 
-void out_of_memory() { fatal_exit(1, "FATAL ERROR - Out of memory\n"); }
+void out_of_memory() {
+    fatal_exit(1, "FATAL ERROR - Out of memory\n");
+}
 
 void release_all() {
     dos_close_all();

@@ -20,4 +20,6 @@ void mouse_hide();
 void mouse_poll();
 
 // The left button went down at the last poll.
-inline bool mouse_fresh_press(const MouseState& mouse) { return mouse.left && !mouse.left_held; }
+inline bool mouse_fresh_press(const MouseState& mouse) {
+    return mouse.left && !mouse.left_held;
+}

@@ -12,7 +12,7 @@ constexpr int PATH_TEXT_SIZE = 256; // 255 characters and the terminator
 
 struct ProgramState {
     // start-up
-    int16_t start_drive;          // 1 = A
+    int16_t start_drive;            // 1 = A
     char start_dir[PATH_TEXT_SIZE]; // "C:\GAMES"
     char config_name[PATH_TEXT_SIZE];
     bool config_named;

@@ -30,7 +30,7 @@ void open_selection_page() {
     program_state.graphics_active = true;
     write_text(1, 1, 15, TITLE_LINE);
     write_text(1, 72, 7, "F1 = HELP");
-    char counter[16];
+    char counter[32];
     std::snprintf(counter, sizeof counter, "PAGE  1 OF %2d", program_state.last_page + 1);
     write_text(11, 64, 15, counter);
 }

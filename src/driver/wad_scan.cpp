@@ -1,0 +1,121 @@
+#include "driver/wad_scan.h"
+
+#include "catalogue/wad_analyser.h"
+#include "catalogue/wad_records.h"
+#include "driver/fatal_exit.h"
+#include "driver/program_state.h"
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t WAD_FILE_MASK = 0x27;     // normal, read-only, hidden, system, archive
+constexpr uint8_t SUBDIRECTORY_MASK = 0x37; // the same and directories
+constexpr uint32_t SMALLEST_WAD_SIZE = 12;  // a WAD header
+
+bool is_current_directory(const char* path) {
+    return std::strcmp(path, ".") == 0;
+}
+
+// Enters the entry's drive; returns whether the drive was switched.
+bool enter_drive(const WadDirRecord* entry) {
+    if (entry->drive == 0) {
+        return false;
+    }
+    dos_set_drive(entry->drive);
+    if (dos_get_drive() != entry->drive) {
+        fatal_exit(1, "ERROR - Drive of WADDIR does not exist\n");
+    }
+    return true;
+}
+
+bool is_listed_wad(const WadDirRecord* entry, const DosFindData& found) {
+    if (is_current_directory(entry->path) && std::strcmp(found.name, "DOOM2.WAD") == 0) {
+        return false;
+    }
+    return found.size >= SMALLEST_WAD_SIZE;
+}
+
+void add_wad(const WadDirRecord* entry, const char* file_name) {
+    WadRecord* record = new_wad_record();
+    std::snprintf(record->file_name, sizeof record->file_name, "%s", file_name);
+    derive_short_name(record);
+    record->drive = entry->drive;
+    std::snprintf(record->directory, sizeof record->directory, "%s", entry->path);
+    append_wad(record);
+    if (program_state.rescan) {
+        analyse_wad(static_cast<int16_t>(program_state.wads.count - 1), false);
+    }
+}
+
+// The WADs of the current directory, while the list has room; the rest pass silently.
+void collect_wads(const WadDirRecord* entry) {
+    DosFindData found;
+    bool more = dos_find_first("*.WAD", WAD_FILE_MASK, &found);
+    while (more && program_state.wads.count < WAD_LIST_CAPACITY) {
+        if (is_listed_wad(entry, found)) {
+            add_wad(entry, found.name);
+        }
+        more = dos_find_next(&found);
+    }
+}
+
+void add_subdirectory(const WadDirRecord* parent, const char* name) {
+    WadDirList& dirs = program_state.wad_dirs;
+    if (dirs.count >= WAD_DIR_LIST_CAPACITY) {
+        fatal_exit(1, "ERROR - Too many WADDIR entries, max is %d\n", WAD_DIR_LIST_CAPACITY);
+    }
+    // Below a root the parent already ends in its backslash.
+    const char* separator = std::strcmp(parent->path, "\\") == 0 ? "" : "\\";
+    char path[PATH_TEXT_SIZE];
+    int length = std::snprintf(path, sizeof path, "%s%s%s", parent->path, separator, name);
+    if (length < 0 || length >= PATH_TEXT_SIZE) {
+        return; // no DOS path that long can be searched
+    }
+    WadDirRecord* record = new_wad_dir_record();
+    record->drive = parent->drive;
+    std::memcpy(record->path, path, static_cast<size_t>(length) + 1);
+    record->recurse = 1;
+    dirs.items[dirs.count++] = record;
+}
+
+void queue_subdirectories(const WadDirRecord* entry) {
+    DosFindData found;
+    for (bool more = dos_find_first("*.*", SUBDIRECTORY_MASK, &found); more;
+         more = dos_find_next(&found)) {
+        if ((found.attributes & DOS_ATTR_DIRECTORY) != 0 && found.name[0] != '.') {
+            add_subdirectory(entry, found.name);
+        }
+    }
+}
+
+void scan_entry(const WadDirRecord* entry) {
+    bool switched = enter_drive(entry);
+    char saved[PATH_TEXT_SIZE];
+    bool have_saved = dos_get_current_dir(0, saved, sizeof saved);
+    if (!is_current_directory(entry->path) && !dos_change_dir(entry->path)) {
+        fatal_exit(1, "ERROR - Directory of WADDIR does not exist\n");
+    }
+    collect_wads(entry);
+    if (entry->recurse != 0) {
+        queue_subdirectories(entry);
+    }
+    if (have_saved) {
+        dos_change_dir(saved);
+    }
+    if (switched) {
+        dos_set_drive(program_state.start_drive);
+    }
+}
+
+} // namespace
+
+void scan_wad_directories() {
+    con_write_stdout("Searching for WAD files ... ");
+    // Entries appended by a recursive directory are walked after all those before them.
+    for (int index = 0; index < program_state.wad_dirs.count; ++index) {
+        scan_entry(program_state.wad_dirs.items[index]);
+    }
+}

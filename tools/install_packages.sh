@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages that building, the demo and the tests need, when missing.
+set -eu
+packages="cmake g++ make libgtest-dev clang-format util-linux freedoom freedm deutex"
+missing=""
+for package in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+        missing="$missing $package"
+    fi
+done
+[ -z "$missing" ] && exit 0
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+# shellcheck disable=SC2086
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
