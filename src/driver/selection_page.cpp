@@ -1,48 +1,60 @@
-// A plain page until the selection page proper is built: the fixed texts, then Enter
-// launches and Escape aborts.
 #include "driver/selection_page.h"
 
-#include "driver/fatal_exit.h"
+#include "driver/mouse.h"
 #include "driver/program_state.h"
-#include "platform/platform.h"
-
-#include <cstdio>
+#include "screen/option_fields.h"
+#include "screen/page_drawing.h"
+#include "screen/text_grid.h"
+#include "screen/wad_list_page.h"
 
 namespace {
 
-constexpr char TITLE_LINE[] = "DOOM ][ Velmora2 v1.01  -  WAD launcher for DOOM II";
-constexpr char ABORT_MESSAGE[] = "Program aborted - Thank you for using DOOM ][ Velmora2\n";
+void draw_every_field() {
+    draw_skill_field(HOVER_NONE);
+    draw_playtype_field(HOVER_NONE);
+    draw_level_field();
+    draw_deathmatch_field(false);
+    draw_altdeath_field(false);
+    draw_respawn_field(false);
+    draw_nomonsters_field(false);
+    draw_fast_field(false);
+    draw_wad_page();
+    draw_page_arrows(HOVER_NONE);
+    draw_level_arrows(HOVER_NONE);
+    draw_read_previous_button(false);
+    draw_auto_select_button(false);
+    draw_start_button(false);
+}
 
-void write_text(int row, int column, uint8_t colour, const char* text) {
-    vga_set_position(row, column);
-    vga_set_colour(colour);
-    for (const char* c = text; *c != '\0'; ++c) {
-        vga_write_char(static_cast<uint8_t>(*c));
-    }
+// With a mouse the first pass of the loop treats the field under the pointer as entered.
+void set_up_pointer() {
+    MouseState& mouse = program_state.mouse;
+    mouse_show();
+    mouse_poll();
+    mouse.prev_col = mouse.col;
+    mouse.prev_row = mouse.row;
+    mouse.moved = true;
+    mouse.left_held = false;
+    program_state.current_field = FIELD_NONE;
+}
+
+// Without a mouse the list cursor starts on the first WAD, light red whatever its selection.
+void set_up_list_cursor() {
+    program_state.current_field = FIELD_WAD_LIST;
+    program_state.wad_cursor = 1;
+    draw_short_name(1, COLOUR_LIGHT_RED);
 }
 
 } // namespace
 
 void open_selection_page() {
-    if (!vga_set_graphics_mode()) {
-        fatal_exit(1, "ERROR - You need a VGA videocard for this utility\n");
-    }
+    init_screen();
     program_state.graphics_active = true;
-    write_text(1, 1, 15, TITLE_LINE);
-    write_text(1, 72, 7, "F1 = HELP");
-    char counter[32];
-    std::snprintf(counter, sizeof counter, "PAGE  1 OF %2d", program_state.last_page + 1);
-    write_text(11, 64, 15, counter);
-}
-
-void run_main_loop() {
-    for (;;) {
-        uint8_t character = static_cast<uint8_t>(bios_read_key() & 0xFF);
-        if (character == 0x0D) {
-            return;
-        }
-        if (character == 0x1B) {
-            fatal_exit(1, "%s", ABORT_MESSAGE);
-        }
+    draw_fixed_texts();
+    draw_every_field();
+    if (program_state.mouse_present) {
+        set_up_pointer();
+    } else {
+        set_up_list_cursor();
     }
 }

@@ -70,7 +70,7 @@ TEST_F(StartupRun, FirstRunScansAnalysesAndWritesEverything) {
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, "Searching for WAD files ... Writing WADINFOFILE ... ");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(file_on_c("WADS.DSC"), dos_text("0 . CASTLE.WAD M01       s      \n"
+    EXPECT_EQ(file_on_c("WADS.DSC"), dos_text("0 . CASTLE.WAD M01       s     \n"
                                               "0 . TUNES.WAD music           \n"));
     EXPECT_EQ(file_on_c("START.BAT"), DEFAULT_BAT);
     EXPECT_EQ(file_on_c("START.OPT"), dos_text("\n"));
@@ -105,7 +105,7 @@ TEST_F(StartupRun, AMissingCatalogueOverridesNoSearch) {
     RunResult result = run();
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.out, "Searching for WAD files ... Writing WADINFOFILE ... ");
-    EXPECT_EQ(file_on_c("WADS.DSC"), dos_text("0 . A.WAD M01       s      \n"));
+    EXPECT_EQ(file_on_c("WADS.DSC"), dos_text("0 . A.WAD M01       s     \n"));
 }
 
 TEST_F(StartupRun, NoWadsEndsTheProgramAndDeletesTheCatalogue) {

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -115,12 +116,9 @@ std::vector<std::string> child_environment(const TempDrives& drives, const RunOp
 }
 
 [[noreturn]] void exec_child(const RunOptions& options, const fs::path& cwd,
-                             const std::vector<std::string>& env, const fs::path& out_path,
-                             const fs::path& err_path) {
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                             const std::vector<std::string>& env, int out, int err) {
     int in = open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0 || chdir(cwd.c_str()) != 0) {
+    if (in < 0 || chdir(cwd.c_str()) != 0) {
         _exit(127);
     }
     dup2(in, 0);
@@ -158,24 +156,56 @@ std::vector<std::string> child_environment(const TempDrives& drives, const RunOp
 
 } // namespace
 
+// Reads both pipes to their ends together, so that neither can fill up and stall the child.
+void drain(int out, int err, RunResult& result) {
+    pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open_count = 2;
+    while (open_count > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            } else {
+                sinks[i]->append(buffer, static_cast<size_t>(got));
+            }
+        }
+    }
+}
+
 RunResult run_velmora(const TempDrives& drives, const RunOptions& options) {
     fs::path script = drives.root / "input.script";
     write_file(script, options.script);
-    fs::path out_path = drives.root / "stdout.txt";
-    fs::path err_path = drives.root / "stderr.txt";
     fs::path cwd = options.cwd.empty() ? drives.c : options.cwd;
     std::vector<std::string> env = child_environment(drives, options, script);
 
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+        throw std::runtime_error("cannot make pipes");
+    }
     pid_t child = fork();
     if (child == 0) {
-        exec_child(options, cwd, env, out_path, err_path);
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        exec_child(options, cwd, env, out_pipe[1], err_pipe[1]);
     }
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    RunResult result;
+    drain(out_pipe[0], err_pipe[0], result);
     int status = 0;
     waitpid(child, &status, 0);
-    RunResult result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = read_file(out_path);
-    result.err = read_file(err_path);
     return result;
 }
 

@@ -1,0 +1,194 @@
+#include "catalogue/wad_analyser.h"
+
+#include "catalogue/lump_names.h"
+#include "catalogue/wad_records.h"
+#include "driver/fatal_exit.h"
+#include "driver/program_state.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr size_t WAD_HEADER_SIZE = 12;
+constexpr size_t WAD_ENTRY_SIZE = 16;
+constexpr size_t LUMP_NAME_SIZE = 8;
+constexpr int MAP_NUMBER_MAX = 112;
+
+struct LumpEntry {
+    uint32_t data_offset;
+    char name[LUMP_NAME_SIZE + 1];
+};
+
+uint32_t little_endian_u32(const unsigned char* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A name shorter than the prefix never matches.
+bool begins_with_ignoring_case(std::string_view name, std::string_view prefix) {
+    if (name.size() < prefix.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (ascii_upper(name[i]) != ascii_upper(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool is_wad_identification(const unsigned char* header) {
+    std::string_view identification(reinterpret_cast<const char*>(header), 4);
+    return begins_with_ignoring_case(identification, "PWAD") ||
+           begins_with_ignoring_case(identification, "IWAD");
+}
+
+bool is_blank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The decimal number at the start of text, as the C library reads one: blanks skipped, an
+// optional sign, digits up to the first non-digit; 0 without digits. A lump name leaves at
+// most five characters here, so the number cannot overflow.
+int leading_number(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && is_blank(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+void record_map(WadRecord* record, int number) {
+    if (number < 1 || number > MAP_NUMBER_MAX) {
+        return;
+    }
+    if (number <= 32) {
+        record->maps_01_32 |= 1u << (number - 1);
+    } else if (number <= 64) {
+        record->maps_33_64 |= 1u << (number - 33);
+    } else if (number <= 96) {
+        record->maps_65_96 |= 1u << (number - 65);
+    } else {
+        record->maps_97_112 = static_cast<uint16_t>(record->maps_97_112 | 1u << (number - 97));
+    }
+}
+
+const LumpGroup* matching_group(std::string_view name) {
+    for (const LumpGroup& group : LUMP_GROUPS) {
+        for (std::string_view prefix : group.prefixes) {
+            if (begins_with_ignoring_case(name, prefix)) {
+                return &group;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void classify_lump(WadRecord* record, const LumpEntry& entry) {
+    std::string_view name(entry.name);
+    const LumpGroup* group = matching_group(name);
+    if (group == nullptr) {
+        // Markers such as S_START carry no data and say nothing about the WAD.
+        if (entry.data_offset != 0 && !name.empty()) {
+            record->content |= CONTENT_GRAPHICS;
+        }
+        return;
+    }
+    switch (group->kind) {
+    case LUMP_LEVEL:
+        break;
+    case LUMP_MAP:
+        record_map(record, leading_number(name.substr(LUMP_MAP_MARKER.size())));
+        break;
+    case LUMP_CONTENT:
+        record->content |= group->content_flag;
+        break;
+    }
+}
+
+[[noreturn]] void reading_error(const WadRecord* record) {
+    fatal_exit(1, "\nERROR - Error reading file %s\n", record->file_name);
+}
+
+void read_entry(DosFile* file, const WadRecord* record, LumpEntry* entry) {
+    unsigned char bytes[WAD_ENTRY_SIZE];
+    if (dos_read(file, bytes, sizeof bytes) != sizeof bytes) {
+        reading_error(record);
+    }
+    entry->data_offset = little_endian_u32(bytes);
+    std::memcpy(entry->name, bytes + 8, LUMP_NAME_SIZE);
+    entry->name[LUMP_NAME_SIZE] = '\0';
+}
+
+void clear_content(WadRecord* record) {
+    record->content = 0;
+    record->maps_01_32 = 0;
+    record->maps_33_64 = 0;
+    record->maps_65_96 = 0;
+    record->maps_97_112 = 0;
+}
+
+// The directory is read one entry at a time, so a lump count far beyond the file's size
+// costs nothing before the reading error.
+void read_lump_directory(WadRecord* record) {
+    DosFile* file = dos_open(record->file_name, DOS_READ_BINARY);
+    if (file == nullptr) {
+        fatal_exit(1, "\nERROR - Error opening file %s\n", record->file_name);
+    }
+    unsigned char header[WAD_HEADER_SIZE];
+    if (dos_read(file, header, sizeof header) != sizeof header) {
+        reading_error(record);
+    }
+    if (!is_wad_identification(header)) {
+        fatal_exit(1, "\nERROR - File %s is not a WAD file\n", record->file_name);
+    }
+    int32_t lump_count = static_cast<int32_t>(little_endian_u32(header + 4));
+    if (!dos_seek(file, little_endian_u32(header + 8))) {
+        reading_error(record);
+    }
+    clear_content(record);
+    LumpEntry entry;
+    for (int32_t lump = 0; lump < lump_count; ++lump) {
+        read_entry(file, record, &entry);
+        classify_lump(record, entry);
+    }
+    dos_close(file);
+}
+
+} // namespace
+
+void analyse_wad(int16_t index, bool change_directory) {
+    WadRecord* record = program_state.wads.items[index];
+    if (!change_directory) {
+        read_lump_directory(record);
+        return;
+    }
+    if (record->drive != 0) {
+        dos_set_drive(record->drive);
+    }
+    char saved_dir[PATH_TEXT_SIZE];
+    bool have_saved_dir = dos_get_current_dir(0, saved_dir, sizeof saved_dir);
+    // A directory that is gone shows in the open, which then fails or finds another file.
+    dos_change_dir(record->directory);
+    read_lump_directory(record);
+    if (have_saved_dir) {
+        dos_change_dir(saved_dir);
+    }
+    dos_set_drive(program_state.start_drive);
+}

@@ -1,0 +1,33 @@
+// DOS 8.3 names on a host file system: which host names are DOS names already, the
+// aliases of the others, and the wildcard patterns of the directory search.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr size_t DOS_NAME_SIZE = 13; // eight, a dot, three and the terminator
+constexpr size_t DOS_BASE_LENGTH = 8;
+constexpr size_t DOS_EXTENSION_LENGTH = 3;
+
+// A host name with the DOS name it is reached by.
+struct DosNamedEntry {
+    std::string host_name;
+    char dos_name[DOS_NAME_SIZE];
+    bool is_directory = false;
+};
+
+// True when name is a DOS 8.3 name, in upper or lower case.
+bool is_dos_name(std::string_view name);
+
+// The upper-case form of a DOS name; false when name is no DOS 8.3 name.
+bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]);
+
+// Gives every host name of one directory a DOS name unique in that directory. The entries
+// come back in byte order of their host names.
+void assign_dos_names(std::vector<DosNamedEntry>& entries);
+
+// Whether an upper-case DOS name matches a search pattern ("*.WAD", "?", "*.*"), base and
+// extension matched separately as DOS does.
+bool dos_pattern_matches(std::string_view pattern, const char* dos_name);

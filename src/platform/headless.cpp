@@ -1,0 +1,511 @@
+#include "platform/headless.h"
+
+#include "platform/cp437.h"
+#include "platform/headless_view.h"
+#include "platform/platform.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Key names
+
+struct NamedKey {
+    const char* name;
+    uint16_t value;
+};
+
+constexpr NamedKey HEADLESS_NAMED_KEYS[] = {
+    {"ENTER", 0x1C0D},     {"ESC", 0x011B},   {"SPACE", 0x3920}, {"TAB", 0x0F09},
+    {"BACKSPACE", 0x0E08}, {"UP", 0x4800},    {"DOWN", 0x5000},  {"LEFT", 0x4B00},
+    {"RIGHT", 0x4D00},     {"HOME", 0x4700},  {"END", 0x4F00},   {"PGUP", 0x4900},
+    {"PGDN", 0x5100},      {"INS", 0x5200},   {"DEL", 0x5300},   {"F1", 0x3B00},
+    {"F2", 0x3C00},        {"F3", 0x3D00},    {"F4", 0x3E00},    {"F5", 0x3F00},
+    {"F6", 0x4000},        {"F7", 0x4100},    {"F8", 0x4200},    {"F9", 0x4300},
+    {"F10", 0x4400},       {"F11", 0x8500},   {"F12", 0x8600},   {"KP7", 0x4737},
+    {"KP8", 0x4838},       {"KP9", 0x4939},   {"KP4", 0x4B34},   {"KP5", 0x4C35},
+    {"KP6", 0x4D36},       {"KP1", 0x4F31},   {"KP2", 0x5032},   {"KP3", 0x5133},
+    {"KP0", 0x5230},       {"KPDOT", 0x532E},
+};
+
+// A run of keys of the US keyboard with consecutive scan codes, unshifted and shifted.
+struct KeyRow {
+    uint8_t first_scan;
+    const char* plain;
+    const char* shifted;
+};
+
+constexpr KeyRow HEADLESS_KEY_ROWS[] = {
+    {0x02, "1234567890-=", "!@#$%^&*()_+"},
+    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+};
+
+bool row_key_value(char character, const char* row_chars, uint8_t first_scan, uint16_t* value) {
+    for (int i = 0; row_chars[i] != '\0'; ++i) {
+        if (row_chars[i] == character) {
+            *value = static_cast<uint16_t>((first_scan + i) << 8 | static_cast<uint8_t>(character));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool printable_key_value(char character, uint16_t* value) {
+    for (const KeyRow& row : HEADLESS_KEY_ROWS) {
+        if (row_key_value(character, row.plain, row.first_scan, value) ||
+            row_key_value(character, row.shifted, row.first_scan, value)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+bool raw_key_value(const std::string& name, uint16_t* value) {
+    if (name.size() != 6 || name[0] != '0' || name[1] != 'x') {
+        return false;
+    }
+    uint16_t result = 0;
+    for (size_t i = 2; i < name.size(); ++i) {
+        int digit = hex_digit(name[i]);
+        if (digit < 0) {
+            return false;
+        }
+        result = static_cast<uint16_t>(result << 4 | digit);
+    }
+    *value = result;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Script lines
+
+std::vector<std::string> split_words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// A decimal number from 0 to limit; false for anything else.
+bool parse_number(const std::string& text, uint32_t limit, uint32_t* value) {
+    if (text.empty() || text.size() > 9) {
+        return false;
+    }
+    uint32_t result = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        result = result * 10 + static_cast<uint32_t>(c - '0');
+    }
+    if (result > limit) {
+        return false;
+    }
+    *value = result;
+    return true;
+}
+
+struct ButtonName {
+    const char* name;
+    uint16_t bits;
+};
+
+constexpr ButtonName HEADLESS_BUTTON_NAMES[] = {{"-", 0}, {"L", 1}, {"R", 2}, {"LR", 3}};
+
+bool parse_buttons(const std::string& text, uint16_t* bits) {
+    for (const ButtonName& button : HEADLESS_BUTTON_NAMES) {
+        if (text == button.name) {
+            *bits = button.bits;
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr uint32_t HEADLESS_IDLE_LIMIT = 999999999;
+
+struct LineContext {
+    const std::string& base_dir;
+    bool mouse_installed;
+};
+
+// Fills event from the words of one line; returns the error text, empty when fine.
+std::string parse_key_event(const std::vector<std::string>& words, HeadlessEvent* event) {
+    if (words.size() != 2) {
+        return "key takes one key name";
+    }
+    event->kind = HEADLESS_KEY;
+    if (!headless_key_value(words[1], &event->key)) {
+        return "unknown key \"" + words[1] + "\"";
+    }
+    return "";
+}
+
+std::string parse_mouse_event(const std::vector<std::string>& words, const LineContext& context,
+                              HeadlessEvent* event) {
+    if (!context.mouse_installed) {
+        return "mouse event without a mouse driver (VELMORA_MOUSE=1)";
+    }
+    if (words.size() != 3 && words.size() != 4) {
+        return "mouse takes X Y and optionally the buttons";
+    }
+    uint32_t x = 0;
+    uint32_t y = 0;
+    if (!parse_number(words[1], 639, &x) || !parse_number(words[2], 479, &y)) {
+        return "mouse position off the 640 by 480 page";
+    }
+    event->kind = HEADLESS_MOUSE;
+    event->x = static_cast<uint16_t>(x);
+    event->y = static_cast<uint16_t>(y);
+    if (words.size() == 4 && !parse_buttons(words[3], &event->buttons)) {
+        return "mouse buttons must be -, L, R or LR";
+    }
+    return "";
+}
+
+std::string parse_idle_event(const std::vector<std::string>& words, HeadlessEvent* event) {
+    event->kind = HEADLESS_IDLE;
+    if (words.size() != 2 || !parse_number(words[1], HEADLESS_IDLE_LIMIT, &event->count)) {
+        return "idle takes a number of key-ready tests";
+    }
+    return "";
+}
+
+std::string parse_snap_event(const std::vector<std::string>& words, const LineContext& context,
+                             HeadlessEvent* event) {
+    if (words.size() != 2) {
+        return "snap takes one path";
+    }
+    event->kind = HEADLESS_SNAP;
+    event->path = host_path_from(context.base_dir, words[1]);
+    return "";
+}
+
+std::string parse_event(const std::vector<std::string>& words, const LineContext& context,
+                        HeadlessEvent* event) {
+    const std::string& verb = words[0];
+    if (verb == "key") {
+        return parse_key_event(words, event);
+    }
+    if (verb == "mouse") {
+        return parse_mouse_event(words, context, event);
+    }
+    if (verb == "idle") {
+        return parse_idle_event(words, event);
+    }
+    if (verb == "snap") {
+        return parse_snap_event(words, context, event);
+    }
+    return "unknown event \"" + verb + "\"";
+}
+
+bool is_ignored_line(const std::string& line, const std::vector<std::string>& words) {
+    return words.empty() || (!line.empty() && line[0] == '#');
+}
+
+// ---------------------------------------------------------------------------------------
+// The machine
+
+struct HeadlessCell {
+    uint8_t byte = ' ';
+    uint8_t colour = 0;
+};
+
+struct HeadlessMachine {
+    HeadlessCell grid[VGA_ROWS][VGA_COLUMNS];
+    bool graphics = false;
+    bool vga_graphics = true;
+    bool mouse_installed = false;
+    std::string screen_path;
+    std::vector<HeadlessEvent> events;
+    size_t next_event = 0;
+    uint32_t idle_left = 0; // tests still to take of the idle event at next_event
+    uint16_t mouse_buttons = 0;
+    uint16_t mouse_x = MOUSE_START_X;
+    uint16_t mouse_y = MOUSE_START_Y;
+    int cursor_flag = MOUSE_CURSOR_HIDDEN;
+    int show_calls = 0;
+    int hide_calls = 0;
+};
+
+HeadlessMachine headless;
+
+[[noreturn]] void headless_fail(const std::string& message, int code) {
+    con_write_stderr(("headless: " + message + "\n").c_str());
+    platform_exit(code);
+}
+
+std::string read_script_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        headless_fail("cannot read the input script " + path, 3);
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_page(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << headless_page_text();
+    out.close();
+    if (!out) {
+        // The page is a record for whoever runs the machine; the program itself goes on.
+        con_write_stderr(("headless: cannot write the page to " + path + "\n").c_str());
+    }
+}
+
+void write_screen_setting() {
+    if (!headless.screen_path.empty()) {
+        write_page(headless.screen_path);
+    }
+}
+
+void clear_grid() {
+    for (auto& row : headless.grid) {
+        for (HeadlessCell& cell : row) {
+            cell = HeadlessCell{};
+        }
+    }
+}
+
+[[noreturn]] void input_exhausted() {
+    if (headless.graphics) {
+        write_screen_setting();
+    }
+    con_write_stderr("headless: input exhausted\n");
+    platform_exit(3);
+}
+
+void headless_start(const MachineSettings& settings) {
+    headless = HeadlessMachine{};
+    headless.vga_graphics = settings.vga_graphics;
+    headless.mouse_installed = settings.mouse == MOUSE_SETTING_ON;
+    headless.screen_path = settings.screen_path;
+    if (settings.input_path.empty()) {
+        return;
+    }
+    HeadlessScript script = parse_headless_script(read_script_file(settings.input_path),
+                                                  settings.start_dir, headless.mouse_installed);
+    if (!script.error.empty()) {
+        headless_fail(settings.input_path + " " + script.error, 3);
+    }
+    headless.events = std::move(script.events);
+}
+
+void headless_stop() {}
+
+bool headless_enter_graphics() {
+    if (!headless.vga_graphics) {
+        return false;
+    }
+    headless.graphics = true;
+    return true;
+}
+
+void headless_leave_graphics() {
+    if (!headless.graphics) {
+        return;
+    }
+    write_screen_setting();
+    headless.graphics = false;
+}
+
+void headless_put_cell(int row, int column, uint8_t byte, uint8_t colour) {
+    headless.grid[row - 1][column - 1] = HeadlessCell{byte, colour};
+}
+
+void take_mouse_event(const HeadlessEvent& event) {
+    headless.mouse_x = event.x;
+    headless.mouse_y = event.y;
+    headless.mouse_buttons = event.buttons;
+}
+
+// One key-ready test: true when the event it reaches is a key. Each test that finds no
+// key takes one event (a mouse state or one test of an idle run); snaps on the way are
+// taken without a test of their own.
+bool headless_key_ready() {
+    for (;;) {
+        if (headless.next_event >= headless.events.size()) {
+            input_exhausted();
+        }
+        const HeadlessEvent& event = headless.events[headless.next_event];
+        switch (event.kind) {
+        case HEADLESS_KEY:
+            return true;
+        case HEADLESS_MOUSE:
+            take_mouse_event(event);
+            ++headless.next_event;
+            return false;
+        case HEADLESS_IDLE:
+            if (event.count == 0) {
+                ++headless.next_event;
+                continue;
+            }
+            if (headless.idle_left == 0) {
+                headless.idle_left = event.count;
+            }
+            if (--headless.idle_left == 0) {
+                ++headless.next_event;
+            }
+            return false;
+        case HEADLESS_SNAP:
+            write_page(event.path);
+            ++headless.next_event;
+            continue;
+        }
+    }
+}
+
+uint16_t headless_read_key() {
+    while (!headless_key_ready()) {
+    }
+    uint16_t key = headless.events[headless.next_event].key;
+    ++headless.next_event;
+    return key;
+}
+
+uint16_t headless_mouse_reset() {
+    headless.mouse_buttons = 0;
+    headless.mouse_x = MOUSE_START_X;
+    headless.mouse_y = MOUSE_START_Y;
+    headless.cursor_flag = MOUSE_CURSOR_HIDDEN;
+    return headless.mouse_installed ? MOUSE_DRIVER_INSTALLED : 0;
+}
+
+void headless_mouse_show() {
+    ++headless.show_calls;
+    mouse_cursor_show(headless.cursor_flag);
+}
+
+void headless_mouse_hide() {
+    ++headless.hide_calls;
+    mouse_cursor_hide(headless.cursor_flag);
+}
+
+void headless_mouse_status(uint16_t* buttons, uint16_t* x, uint16_t* y) {
+    *buttons = headless.mouse_buttons;
+    *x = headless.mouse_x;
+    *y = headless.mouse_y;
+}
+
+} // namespace
+
+bool headless_key_value(const std::string& name, uint16_t* value) {
+    for (const NamedKey& key : HEADLESS_NAMED_KEYS) {
+        if (name == key.name) {
+            *value = key.value;
+            return true;
+        }
+    }
+    if (name.size() == 1) {
+        return printable_key_value(name[0], value);
+    }
+    return raw_key_value(name, value);
+}
+
+HeadlessScript parse_headless_script(const std::string& text, const std::string& base_dir,
+                                     bool mouse_installed) {
+    HeadlessScript script;
+    LineContext context{base_dir, mouse_installed};
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::vector<std::string> words = split_words(line);
+        if (is_ignored_line(line, words)) {
+            continue;
+        }
+        HeadlessEvent event;
+        std::string error = parse_event(words, context, &event);
+        if (!error.empty()) {
+            script.error = "line " + std::to_string(number) + ": " + error;
+            script.events.clear();
+            return script;
+        }
+        script.events.push_back(std::move(event));
+    }
+    return script;
+}
+
+std::string headless_page_text() {
+    std::string text;
+    for (const auto& row : headless.grid) {
+        for (const HeadlessCell& cell : row) {
+            text += cp437_glyph(cell.byte);
+        }
+        text += '\n';
+    }
+    text += '\n';
+    for (const auto& row : headless.grid) {
+        for (const HeadlessCell& cell : row) {
+            text += "0123456789abcdef"[cell.colour & 0x0F];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+uint8_t headless_cell_byte(int row, int column) {
+    return headless.grid[row - 1][column - 1].byte;
+}
+
+std::string headless_cell_glyph(int row, int column) {
+    return cp437_glyph(headless_cell_byte(row, column));
+}
+
+uint8_t headless_cell_colour(int row, int column) {
+    return headless.grid[row - 1][column - 1].colour;
+}
+
+bool headless_graphics_active() {
+    return headless.graphics;
+}
+
+int headless_cursor_flag() {
+    return headless.cursor_flag;
+}
+
+int headless_show_calls() {
+    return headless.show_calls;
+}
+
+int headless_hide_calls() {
+    return headless.hide_calls;
+}
+
+const DisplayBackend HEADLESS_BACKEND = {
+    .start = headless_start,
+    .stop = headless_stop,
+    .enter_graphics = headless_enter_graphics,
+    .leave_graphics = headless_leave_graphics,
+    .clear = clear_grid,
+    .put_cell = headless_put_cell,
+    .key_ready = headless_key_ready,
+    .read_key = headless_read_key,
+    .mouse_reset = headless_mouse_reset,
+    .mouse_show = headless_mouse_show,
+    .mouse_hide = headless_mouse_hide,
+    .mouse_status = headless_mouse_status,
+};

@@ -1,0 +1,345 @@
+// Host directories as DOS drives: the drive table, current directories, paths, the
+// directory search, attributes and deletion.
+#include "platform/host_drives.h"
+#include "platform/platform.h"
+#include "support/test_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Starts the drives with the host's current directory at cwd and puts the host's
+// directory back afterwards.
+struct HostDrivesTest : ::testing::Test {
+    ~HostDrivesTest() override {
+        std::error_code ignored;
+        fs::current_path(previous_cwd, ignored);
+    }
+
+    void start(const fs::path& cwd, const std::string& setting) {
+        fs::current_path(cwd);
+        std::string error;
+        ASSERT_TRUE(host_drives_start(setting.c_str(), error)) << error;
+    }
+    void start_on_c() { start(drives.c, drives.drives_setting()); }
+
+    std::string current_dir(int drive = 0) {
+        char text[256];
+        return dos_get_current_dir(drive, text, sizeof text) ? text : "<none>";
+    }
+
+    // The names a search finds, with a trailing '/' for a directory.
+    std::vector<std::string> found(const char* pattern, uint8_t mask) {
+        std::vector<std::string> names;
+        DosFindData data;
+        for (bool more = dos_find_first(pattern, mask, &data); more; more = dos_find_next(&data)) {
+            names.push_back(std::string(data.name) +
+                            ((data.attributes & DOS_ATTR_DIRECTORY) != 0 ? "/" : ""));
+        }
+        return names;
+    }
+
+    TempDrives drives;
+    fs::path previous_cwd = fs::current_path();
+};
+
+using Names = std::vector<std::string>;
+
+void make_read_only(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+}
+
+bool owner_may_write(const fs::path& path) {
+    return (fs::status(path).permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Start
+
+TEST_F(HostDrivesTest, StartDriveIsTheLongestMatchAndItsDirectoryIsInDosNames) {
+    fs::create_directories(drives.c / "My Launcher" / "sub");
+    fs::create_directories(drives.d / "games");
+    struct Case {
+        fs::path cwd;
+        std::string setting;
+        int drive;
+        std::string dir;
+    };
+    const Case cases[] = {
+        {drives.c, drives.drives_setting(), 3, "C:\\"},
+        {drives.c / "My Launcher" / "sub", drives.drives_setting(), 3, "C:\\MYLAUN~1\\SUB"},
+        // A drive mapped inside another one wins for directories below it.
+        {drives.c / "My Launcher" / "sub",
+         "C=" + drives.c.string() + ";G=" + (drives.c / "My Launcher").string(), 7, "G:\\SUB"},
+        {drives.d / "games", drives.drives_setting(), 4, "D:\\GAMES"},
+        // Relative directories are taken from the host's current directory.
+        {drives.d / "games", "C=../../c;D=..", 4, "D:\\GAMES"},
+    };
+    for (const Case& c : cases) {
+        start(c.cwd, c.setting);
+        EXPECT_EQ(dos_get_drive(), c.drive) << c.setting;
+        EXPECT_EQ(current_dir(), c.dir) << c.setting;
+    }
+    // Every drive but the start drive starts at its root.
+    EXPECT_EQ(current_dir(3), "C:\\");
+}
+
+TEST_F(HostDrivesTest, WithoutSettingDriveCIsTheHostsCurrentDirectory) {
+    write_file(drives.e / "HERE.TXT", "x");
+    fs::current_path(drives.e);
+    std::string error;
+    ASSERT_TRUE(host_drives_start(nullptr, error)) << error;
+    EXPECT_EQ(dos_get_drive(), 3);
+    EXPECT_EQ(current_dir(), "C:\\");
+    EXPECT_EQ(found("*.*", 0), Names{"HERE.TXT"});
+    dos_set_drive(4);
+    EXPECT_EQ(dos_get_drive(), 3);
+}
+
+TEST_F(HostDrivesTest, BadSettingsAreRefusedNamingTheSetting) {
+    write_file(drives.root / "file", "x");
+    const std::string c = drives.c.string();
+    const std::string bad_settings[] = {
+        "",
+        ";",
+        "C",
+        "C=",
+        "=" + c,
+        "CC=" + c,
+        "1=" + c,
+        "C=" + (drives.root / "missing").string(),
+        "C=" + (drives.root / "file").string(),
+        "C=" + c + ";C=" + drives.d.string(),
+        // The host's current directory lies on no drive.
+        "D=" + drives.d.string(),
+    };
+    fs::current_path(drives.c);
+    for (const std::string& setting : bad_settings) {
+        std::string error;
+        EXPECT_FALSE(host_drives_start(setting.c_str(), error)) << setting;
+        EXPECT_EQ(error.rfind("VELMORA_DRIVES: ", 0), 0U) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(host_drives_start(("C=" + (drives.root / "missing").string()).c_str(), error));
+    EXPECT_EQ(error, "VELMORA_DRIVES: directory " + (drives.root / "missing").string() +
+                         " does not exist");
+}
+
+TEST_F(HostDrivesTest, PlatformStartEndsWithCodeOneOnABadDrivesSetting) {
+    fs::current_path(drives.c);
+    setenv("VELMORA_DRIVES", ("C=" + (drives.root / "missing").string()).c_str(), 1);
+    setenv("VELMORA_DISPLAY", "headless", 1);
+    EXPECT_EXIT(platform_start(), ::testing::ExitedWithCode(1),
+                "^VELMORA_DRIVES: directory .*missing does not exist\n$");
+    unsetenv("VELMORA_DRIVES");
+    unsetenv("VELMORA_DISPLAY");
+}
+
+// ---------------------------------------------------------------------------------------
+// Drives and directories
+
+TEST_F(HostDrivesTest, UnmappedDriveLeavesTheCurrentDrive) {
+    start_on_c();
+    dos_set_drive(4);
+    EXPECT_EQ(dos_get_drive(), 4);
+    for (int drive : {0, 1, 6, 27, -1}) {
+        dos_set_drive(drive);
+        EXPECT_EQ(dos_get_drive(), 4) << drive;
+    }
+    char text[4];
+    EXPECT_FALSE(dos_get_current_dir(6, text, sizeof text));
+    EXPECT_TRUE(dos_get_current_dir(0, text, sizeof text));
+    EXPECT_STREQ(text, "D:\\");
+    EXPECT_FALSE(dos_get_current_dir(0, text, 3)) << "no room for the terminator";
+    EXPECT_FALSE(dos_change_dir("F:\\"));
+    EXPECT_FALSE(dos_find_first("F:*.*", 0x37, nullptr));
+}
+
+TEST_F(HostDrivesTest, ChangeDirFollowsDosPathRules) {
+    fs::create_directories(drives.c / "games" / "Doom Two");
+    fs::create_directories(drives.d / "wads" / "maps");
+    write_file(drives.c / "games" / "file.txt", "x");
+    start_on_c();
+    struct Step {
+        const char* path;
+        bool succeeds;
+        const char* c_dir;
+        const char* d_dir;
+    };
+    const Step steps[] = {
+        {"games", true, "C:\\GAMES", "D:\\"},
+        {"DOOMTW~1", true, "C:\\GAMES\\DOOMTW~1", "D:\\"},
+        {"..", true, "C:\\GAMES", "D:\\"},
+        {"Doom Two", false, "C:\\GAMES", "D:\\"},
+        {"FILE.TXT", false, "C:\\GAMES", "D:\\"},
+        {"\\", true, "C:\\", "D:\\"},
+        {"..", false, "C:\\", "D:\\"},
+        {"GAMES\\..\\..", false, "C:\\", "D:\\"},
+        {"C:\\GAMES\\\\DOOMTW~1\\.", true, "C:\\GAMES\\DOOMTW~1", "D:\\"},
+        // A drive letter changes that drive's directory without selecting it.
+        {"D:WADS", true, "C:\\GAMES\\DOOMTW~1", "D:\\WADS"},
+        {"d:maps", true, "C:\\GAMES\\DOOMTW~1", "D:\\WADS\\MAPS"},
+        {"D:..\\..\\..", false, "C:\\GAMES\\DOOMTW~1", "D:\\WADS\\MAPS"},
+        {"\\games\\", true, "C:\\GAMES", "D:\\WADS\\MAPS"},
+        {"", false, "C:\\GAMES", "D:\\WADS\\MAPS"},
+        {"MISSING", false, "C:\\GAMES", "D:\\WADS\\MAPS"},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(dos_change_dir(step.path), step.succeeds) << step.path;
+        EXPECT_EQ(current_dir(3), step.c_dir) << step.path;
+        EXPECT_EQ(current_dir(4), step.d_dir) << step.path;
+        EXPECT_EQ(dos_get_drive(), 3) << step.path;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Directory search
+
+TEST_F(HostDrivesTest, SearchGivesDosNamesInByteOrderAndDirectoriesOnlyOnRequest) {
+    write_file(drives.c / "b.wad", "bbbb");
+    write_file(drives.c / "A.WAD", "aaaaaaaaaaaa");
+    write_file(drives.c / "_x.wad", "");
+    write_file(drives.c / "Eviternity.wad", "e");
+    write_file(drives.c / "readme.txt", "r");
+    fs::create_directories(drives.c / "maps.wad");
+    fs::create_directories(drives.c / "my wads");
+    ASSERT_EQ(mkfifo((drives.c / "pipe.wad").c_str(), 0644), 0);
+    start_on_c();
+    EXPECT_EQ(found("*.WAD", 0x27), (Names{"A.WAD", "B.WAD", "EVITER~1.WAD", "_X.WAD"}));
+    EXPECT_EQ(found("*.WAD", 0x37),
+              (Names{"A.WAD", "B.WAD", "EVITER~1.WAD", "MAPS.WAD/", "_X.WAD"}));
+    EXPECT_EQ(found("C:\\*.*", 0x37), (Names{"A.WAD", "B.WAD", "EVITER~1.WAD", "MAPS.WAD/",
+                                             "MYWADS~1/", "README.TXT", "_X.WAD"}));
+    EXPECT_EQ(found("?.wad", 0x27), (Names{"A.WAD", "B.WAD"}));
+    EXPECT_EQ(found("NONE.*", 0x37), Names{});
+    EXPECT_EQ(found("MISSING\\*.*", 0x37), Names{});
+
+    DosFindData data;
+    ASSERT_TRUE(dos_find_first("A.WAD", 0x27, &data));
+    EXPECT_EQ(data.size, 12U);
+    EXPECT_EQ(data.attributes & (DOS_ATTR_READ_ONLY | DOS_ATTR_DIRECTORY), 0);
+    ASSERT_TRUE(dos_find_first("MAPS.WAD", 0x37, &data));
+    EXPECT_EQ(data.size, 0U);
+    EXPECT_EQ(data.attributes, DOS_ATTR_DIRECTORY);
+}
+
+TEST_F(HostDrivesTest, SearchReachesOtherDirectoriesAndDrives) {
+    write_file(drives.c / "games" / "Doom Two" / "x.wad", "x");
+    write_file(drives.d / "wads" / "d.wad", "d");
+    start_on_c();
+    ASSERT_TRUE(dos_change_dir("D:WADS"));
+    EXPECT_EQ(found("D:*.WAD", 0x27), Names{"D.WAD"});
+    EXPECT_EQ(found("d:\\wads\\*.wad", 0x27), Names{"D.WAD"});
+    EXPECT_EQ(found("\\GAMES\\\\DOOMTW~1\\*.*", 0x37), Names{"X.WAD"});
+    ASSERT_TRUE(dos_change_dir("GAMES"));
+    EXPECT_EQ(found("*.*", 0x37), Names{"DOOMTW~1/"});
+    EXPECT_EQ(found("..\\*.*", 0x37), (Names{"GAMES/"}));
+}
+
+TEST_F(HostDrivesTest, LinksAreFollowedOnlyInsideTheDrives) {
+    write_file(drives.root / "outside.wad", "outside");
+    write_file(drives.d / "target.wad", "inside");
+    fs::create_directories(drives.root / "outdir");
+    fs::create_directories(drives.d / "indir");
+    fs::create_symlink(drives.root / "outside.wad", drives.c / "out.wad");
+    fs::create_symlink(drives.d / "target.wad", drives.c / "in.wad");
+    fs::create_symlink(drives.root / "outdir", drives.c / "outdir");
+    fs::create_symlink(drives.d / "indir", drives.c / "indir");
+    fs::create_symlink(drives.root / "missing", drives.c / "broken.wad");
+    start_on_c();
+    EXPECT_EQ(found("*.*", 0x37), (Names{"IN.WAD", "INDIR/"}));
+    DosFindData data;
+    ASSERT_TRUE(dos_find_first("IN.WAD", 0x27, &data));
+    EXPECT_EQ(data.size, 6U);
+    DosFile* inside = dos_open("IN.WAD", DOS_READ_BINARY);
+    EXPECT_NE(inside, nullptr);
+    dos_close(inside);
+    EXPECT_EQ(dos_open("OUT.WAD", DOS_READ_BINARY), nullptr);
+    // Writing makes a new file on the drive; the file outside stays as it was.
+    DosFile* made = dos_open("OUT.WAD", DOS_WRITE_TEXT);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(dos_write(made, "new", 3));
+    EXPECT_TRUE(dos_close(made));
+    EXPECT_EQ(read_file(drives.root / "outside.wad"), "outside");
+    EXPECT_EQ(read_file(drives.c / "OUT.WAD"), "new");
+    EXPECT_FALSE(dos_change_dir("OUTDIR"));
+    EXPECT_TRUE(dos_change_dir("INDIR"));
+    // The link's own drive and path stay, whatever the host path of its target.
+    EXPECT_EQ(current_dir(), "C:\\INDIR");
+    EXPECT_TRUE(dos_change_dir(".."));
+    EXPECT_EQ(current_dir(), "C:\\");
+}
+
+TEST_F(HostDrivesTest, SearchesRunSideBySide) {
+    for (const char* name : {"a.wad", "b.wad", "c.wad"}) {
+        write_file(drives.c / name, "x");
+        write_file(drives.d / name, "x");
+    }
+    start_on_c();
+    DosFindData outer;
+    DosFindData inner;
+    Names pairs;
+    for (bool more = dos_find_first("*.WAD", 0x27, &outer); more; more = dos_find_next(&outer)) {
+        ASSERT_TRUE(dos_find_first("D:*.WAD", 0x27, &inner));
+        ASSERT_TRUE(dos_find_next(&inner));
+        pairs.push_back(std::string(outer.name) + "+" + inner.name);
+    }
+    EXPECT_EQ(pairs, (Names{"A.WAD+B.WAD", "B.WAD+B.WAD", "C.WAD+B.WAD"}));
+    EXPECT_FALSE(dos_find_next(&outer)) << "an ended search stays ended";
+}
+
+TEST_F(HostDrivesTest, HugeFileSizeIsClamped) {
+    fs::path huge = drives.c / "huge.wad";
+    write_file(huge, "");
+    std::error_code error;
+    fs::resize_file(huge, 5'000'000'000ULL, error);
+    if (error) {
+        GTEST_SKIP() << "no sparse file here: " << error.message();
+    }
+    start_on_c();
+    DosFindData data;
+    ASSERT_TRUE(dos_find_first("HUGE.WAD", 0x27, &data));
+    EXPECT_EQ(data.size, 0xFFFFFFFFU);
+}
+
+// ---------------------------------------------------------------------------------------
+// Attributes and deletion
+
+TEST_F(HostDrivesTest, ReadOnlyFileCannotBeDeletedOrCreatedOverUntilItsAttributesAreCleared) {
+    write_file(drives.c / "wads" / "keep.wad", "old");
+    make_read_only(drives.c / "wads" / "keep.wad");
+    start_on_c();
+    DosFindData data;
+    ASSERT_TRUE(dos_find_first("WADS\\KEEP.WAD", 0x27, &data));
+    EXPECT_EQ(data.attributes & DOS_ATTR_READ_ONLY, DOS_ATTR_READ_ONLY);
+    EXPECT_FALSE(dos_delete("WADS\\KEEP.WAD"));
+    EXPECT_EQ(dos_open("WADS\\KEEP.WAD", DOS_WRITE_TEXT), nullptr);
+    EXPECT_EQ(read_file(drives.c / "wads" / "keep.wad"), "old");
+
+    EXPECT_TRUE(dos_set_attributes("WADS\\KEEP.WAD", 0));
+    EXPECT_TRUE(owner_may_write(drives.c / "wads" / "keep.wad"));
+    EXPECT_TRUE(dos_delete("C:\\WADS\\\\KEEP.WAD"));
+    EXPECT_FALSE(fs::exists(drives.c / "wads" / "keep.wad"));
+    EXPECT_FALSE(dos_delete("WADS\\KEEP.WAD"));
+}
+
+TEST_F(HostDrivesTest, SetAttributesMakesReadOnlyAndRefusesWhatCannotBe) {
+    write_file(drives.c / "a.wad", "a");
+    fs::create_directories(drives.c / "dir");
+    start_on_c();
+    EXPECT_TRUE(dos_set_attributes("A.WAD", DOS_ATTR_READ_ONLY | DOS_ATTR_ARCHIVE));
+    EXPECT_FALSE(owner_may_write(drives.c / "a.wad"));
+    EXPECT_FALSE(dos_delete("A.WAD"));
+    EXPECT_FALSE(dos_set_attributes("A.WAD", DOS_ATTR_DIRECTORY));
+    EXPECT_FALSE(dos_set_attributes("MISSING.WAD", 0));
+    EXPECT_FALSE(dos_delete("DIR"));
+    EXPECT_TRUE(fs::exists(drives.c / "dir"));
+}

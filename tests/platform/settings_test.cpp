@@ -1,0 +1,157 @@
+// The machine's settings: each VELMORA_ value is checked before anything else, and a
+// display that is not there yet refuses the page.
+#include "platform/headless_view.h"
+#include "platform/platform.h"
+#include "support/test_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// Sets the settings and the host directory for one test and puts both back afterwards.
+struct ScopedMachineSettings {
+    ScopedMachineSettings(const TempDrives& drives, const Settings& settings,
+                          const fs::path& cwd = {}) {
+        previous_cwd = fs::current_path();
+        fs::current_path(cwd.empty() ? drives.c : cwd);
+        set("VELMORA_DRIVES", drives.drives_setting());
+        set("VELMORA_DISPLAY", "headless");
+        for (const auto& [name, value] : settings) {
+            set(name, value);
+        }
+    }
+    ~ScopedMachineSettings() {
+        for (const std::string& name : names) {
+            unsetenv(name.c_str());
+        }
+        std::error_code ignored;
+        fs::current_path(previous_cwd, ignored);
+    }
+    ScopedMachineSettings(const ScopedMachineSettings&) = delete;
+    ScopedMachineSettings& operator=(const ScopedMachineSettings&) = delete;
+
+    void set(const std::string& name, const std::string& value) {
+        setenv(name.c_str(), value.c_str(), 1);
+        names.push_back(name);
+    }
+
+    fs::path previous_cwd;
+    std::vector<std::string> names;
+};
+
+} // namespace
+
+TEST(SettingsDeathTest, UnknownValueEndsWithCodeOneNamingTheSetting) {
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"VELMORA_DISPLAY", "window"}, {"VELMORA_DISPLAY", "HEADLESS"}, {"VELMORA_DISPLAY", ""},
+        {"VELMORA_MOUSE", "2"},        {"VELMORA_MOUSE", "yes"},        {"VELMORA_MOUSE", ""},
+        {"VELMORA_VGA", "off"},        {"VELMORA_VGA", " 1"},           {"VELMORA_INPUT", ""},
+        {"VELMORA_SCREEN", ""},
+    };
+    TempDrives drives;
+    for (const Case& c : cases) {
+        ScopedMachineSettings settings(drives, {{c.name, c.value}});
+        std::string pattern = std::string("^velmora: unknown value \"") + c.value + "\" for " +
+                              c.name + " \\([^\n]*\\)\n$";
+        EXPECT_EXIT(platform_start(), testing::ExitedWithCode(1), pattern) << c.name;
+    }
+}
+
+TEST(SettingsDeathTest, BadSettingComesBeforeTheScript) {
+    TempDrives drives;
+    fs::path script = drives.root / "bad.script";
+    write_file(script, "nonsense\n");
+    ScopedMachineSettings settings(drives,
+                                   {{"VELMORA_INPUT", script.string()}, {"VELMORA_VGA", "2"}});
+    EXPECT_EXIT(platform_start(), testing::ExitedWithCode(1), "VELMORA_VGA");
+}
+
+TEST(Settings, KnownValuesStartTheMachine) {
+    struct Case {
+        Settings values;
+        uint16_t mouse_answer;
+        bool graphics;
+    };
+    const Case cases[] = {
+        {{{"VELMORA_MOUSE", "0"}}, 0, true},
+        {{{"VELMORA_MOUSE", "1"}}, 0xFFFF, true},
+        {{{"VELMORA_VGA", "1"}}, 0, true},
+        {{{"VELMORA_VGA", "0"}, {"VELMORA_MOUSE", "1"}}, 0xFFFF, false},
+    };
+    TempDrives drives;
+    for (const Case& c : cases) {
+        ScopedMachineSettings settings(drives, c.values);
+        platform_start();
+        EXPECT_EQ(mouse_driver_reset(), c.mouse_answer) << c.values[0].first;
+        EXPECT_EQ(vga_set_graphics_mode(), c.graphics) << c.values[0].first;
+        vga_set_text_mode();
+    }
+}
+
+TEST(SettingsDeathTest, DisplaysStillToComeOfferNoPageAndNoKeys) {
+    TempDrives drives;
+    for (const char* display : {"auto", "sdl", "terminal"}) {
+        ScopedMachineSettings settings(drives, {{"VELMORA_DISPLAY", display}});
+        platform_start();
+        EXPECT_FALSE(vga_set_graphics_mode()) << display;
+        EXPECT_FALSE(bios_key_ready()) << display;
+        EXPECT_FALSE(bios_key_ready()) << display;
+        EXPECT_EQ(mouse_driver_reset(), 0) << display;
+        EXPECT_EXIT(bios_read_key(), testing::ExitedWithCode(1), "^velmora: [^\n]*\n$") << display;
+    }
+}
+
+TEST(SettingsDeathTest, DisplayDefaultsToAuto) {
+    TempDrives drives;
+    ScopedMachineSettings settings(drives, {});
+    unsetenv("VELMORA_DISPLAY");
+    platform_start();
+    EXPECT_FALSE(vga_set_graphics_mode());
+    EXPECT_EXIT(bios_read_key(), testing::ExitedWithCode(1), "velmora: ");
+}
+
+TEST(Settings, RelativePathsAreTakenFromTheStartDirectory) {
+    TempDrives drives;
+    write_file(drives.c / "input.script", "snap snap.txt\nkey ENTER\n");
+    ScopedMachineSettings settings(
+        drives, {{"VELMORA_INPUT", "input.script"}, {"VELMORA_SCREEN", "screen.txt"}});
+    platform_start();
+    // The host directory moving after start changes none of the paths.
+    fs::current_path(drives.d);
+    ASSERT_TRUE(vga_set_graphics_mode());
+    EXPECT_EQ(bios_read_key(), 0x1C0D);
+    vga_set_text_mode();
+    EXPECT_TRUE(fs::exists(drives.c / "snap.txt"));
+    EXPECT_TRUE(fs::exists(drives.c / "screen.txt"));
+    EXPECT_FALSE(fs::exists(drives.d / "snap.txt"));
+    EXPECT_FALSE(fs::exists(drives.d / "screen.txt"));
+}
+
+TEST(Settings, StartingAgainGivesAFreshMachine) {
+    TempDrives drives;
+    write_file(drives.root / "input.script", "key ESC\n");
+    ScopedMachineSettings settings(
+        drives,
+        {{"VELMORA_INPUT", (drives.root / "input.script").string()}, {"VELMORA_MOUSE", "1"}});
+    platform_start();
+    ASSERT_TRUE(vga_set_graphics_mode());
+    vga_set_position(1, 1);
+    vga_write_char('X');
+    mouse_driver_show();
+    EXPECT_EQ(bios_read_key(), 0x011B);
+
+    platform_start();
+    EXPECT_FALSE(headless_graphics_active());
+    EXPECT_EQ(headless_cell_byte(1, 1), ' ');
+    EXPECT_EQ(headless_cursor_flag(), -1);
+    EXPECT_TRUE(bios_key_ready()) << "the script starts over";
+    EXPECT_EQ(bios_read_key(), 0x011B);
+}
