@@ -163,7 +163,7 @@ void read_lump_directory(WadRecord* record) {
         reading_error(record);
     }
     clear_content(record);
-    LumpEntry entry;
+    LumpEntry entry{};
     for (int32_t lump = 0; lump < lump_count; ++lump) {
         read_entry(file, record, &entry);
         classify_lump(record, entry);

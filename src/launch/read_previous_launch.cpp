@@ -12,8 +12,7 @@ void read_previous_launch(bool from_key) {
         draw_read_previous_button(true);
         program_state.current_field = FIELD_READ_PREVIOUS;
     }
-    if (from_key || mouse_fresh_press(program_state.mouse)) {
-        // Reading the launch files back arrives with the commands of the page.
-    }
+    // Reading the launch files back, on the key or on a fresh press, arrives with the
+    // commands of the page.
     mouse_show();
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view DOS_NAME_SPECIALS = "!#$%&'()-@^_`{}~";
+constexpr std::string_view DOS_NAME_PUNCTUATION = "!#$%&'()-@^_`{}~";
 constexpr size_t DOS_FCB_LENGTH = DOS_BASE_LENGTH + DOS_EXTENSION_LENGTH;
 constexpr size_t DOS_ALIAS_PREFIX_LENGTH = 6;
 
@@ -19,7 +19,7 @@ char upper(char c) {
 bool is_name_char(char c) {
     bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     bool digit = c >= '0' && c <= '9';
-    return letter || digit || DOS_NAME_SPECIALS.find(c) != std::string_view::npos;
+    return letter || digit || DOS_NAME_PUNCTUATION.find(c) != std::string_view::npos;
 }
 
 bool all_name_chars(std::string_view part) {

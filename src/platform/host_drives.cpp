@@ -321,7 +321,6 @@ bool resolve_path(const char* dos_path, HostPath& target) {
             return false;
         }
         target.host = host_dir_of(drive, steps);
-        target.directory = target.host;
         target.exists = true;
         target.is_directory = true;
         return true;
@@ -329,13 +328,13 @@ bool resolve_path(const char* dos_path, HostPath& target) {
     if (!walk_directories(path, count - 1, steps)) {
         return false;
     }
-    target.directory = host_dir_of(drive, steps);
+    std::string directory = host_dir_of(drive, steps);
     DosNamedEntry found;
-    target.exists = find_entry(target.directory, last, found);
+    target.exists = find_entry(directory, last, found);
     if (!target.exists && found.dos_name[0] == '\0') {
         return false;
     }
-    target.host = join_host(target.directory, target.exists ? found.host_name : found.dos_name);
+    target.host = join_host(directory, target.exists ? found.host_name : found.dos_name);
     target.is_directory = target.exists && found.is_directory;
     target.read_only = target.exists && !target.is_directory && !owner_may_write(target.host);
     return true;

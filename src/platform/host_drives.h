@@ -12,8 +12,7 @@ bool host_drives_start(const char* drives_setting, std::string& error);
 
 // A DOS path resolved to the host.
 struct HostPath {
-    std::string host;      // the host path, through any link on the way
-    std::string directory; // the host path of the directory holding it
+    std::string host; // the host path, through any link on the way
     bool exists = false;
     bool is_directory = false;
     bool read_only = false; // no write permission for the owner

@@ -74,8 +74,9 @@ TEST_F(Sorting, EqualNamesKeepTheirOrderAcrossDirectories) {
     WadRecord* first = add_wad_record(0, "\\ONE", "SAME.WAD");
     add_wad_record(0, ".", "OTHER.WAD");
     WadRecord* second = add_wad_record(0, "\\TWO", "SAME.WAD");
+    add_wad_record(0, ".", "ZZZ.WAD");
     sort(1);
-    EXPECT_EQ(order(), (Names{"OTHER.WAD", "SAME.WAD", "SAME.WAD"}));
+    EXPECT_EQ(order(), (Names{"OTHER.WAD", "SAME.WAD", "SAME.WAD", "ZZZ.WAD"}));
     EXPECT_EQ(program_state.wads.items[1], first);
     EXPECT_EQ(program_state.wads.items[2], second);
 }

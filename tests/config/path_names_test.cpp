@@ -43,7 +43,7 @@ TEST(NormalizePath, NormalForms) {
         {"A.LONGEXT", "A.LON"},
         {"FILE.", "FILE."},
         {".WAD", ".WAD"},
-        {"MY WADS\\*.W?D+", "MY WADS\\*.W?D+"},
+        {"MY WADS\\A+B*.W?", "MY WADS\\A+B*.W?"},
         {"", ""},
     };
     for (const NormalFormCase& c : cases) {

@@ -183,6 +183,7 @@ TEST_F(MainLoop, TheButtonsOfTheCommandsTakeTheHighlight) {
     Page read = compose_page(model);
     read.recolour(READ_PREVIOUS_BUTTON, LIGHT_RED);
     EXPECT_TRUE(same_page(read, run.snapped("read")));
+    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
 }
 
 } // namespace

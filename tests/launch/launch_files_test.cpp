@@ -106,6 +106,9 @@ void expect_launch_files(const LaunchCase& launch_case) {
 }
 
 const Lines PLAIN_BATCH = {"@ECHO OFF", R"(ECHO.| DOOM2 @C:\LAUNCH\START.OPT)"};
+const Lines GAME_ON_D_BATCH = {
+    "@ECHO OFF", "D:",           R"(CD \GAMES\DOOM2)", R"(ECHO.| DOOM2 @C:\LAUNCH\START.OPT)",
+    "C:",        R"(CD \LAUNCH)"};
 
 TEST(LaunchFiles, OptionsGiveTheGameLineAndTheSwitches) {
     const LaunchCase cases[] = {
@@ -232,8 +235,7 @@ TEST(LaunchFiles, WadsAreNamedWhereTheGameFindsThem) {
              add_wad(DRIVE_D, R"(\GAMES\DOOM2\WADS)", "A.WAD");
              add_wad(DRIVE_E, R"(\LEVELS)", "B.WAD");
          },
-         {"@ECHO OFF", "D:", R"(CD \GAMES\DOOM2)", R"(ECHO.| DOOM2 @C:\LAUNCH\START.OPT)",
-          "C:", R"(CD \LAUNCH)"},
+         GAME_ON_D_BATCH,
          {"-WARP", "07", "-SKILL", "4", "-NOMONSTERS", "-WARP", "07", "-NOMUSIC", "-FILE",
           R"(WADS\A.WAD)", R"(E:\LEVELS\B.WAD)"}},
         {"no game directory: relative to the start directory",
@@ -333,8 +335,10 @@ TEST(LaunchFiles, WadsAreNamedWhereTheGameFindsThem) {
 struct FaultCase {
     const char* name;
     const char* read_only; // the launch file made read-only, or nullptr
-    long size_limit;       // the largest file the dying process may write, 0 for no limit
-    bool batch_rewritten;  // START.BAT was complete before START.OPT failed
+    // The largest file the dying process may write, 0 for no limit. It holds the captured
+    // message too, but not the 83 bytes of START.BAT or the START.OPT of 40 WADs.
+    long size_limit;
+    bool batch_rewritten; // START.BAT was complete before START.OPT failed
 };
 
 void limit_file_size(long size_limit) {
@@ -359,21 +363,22 @@ TEST(LaunchFilesDeathTest, AFileThatCannotBeWrittenWhollyEndsTheProgram) {
     const FaultCase cases[] = {
         {"read-only START.BAT", "START.BAT", 0, false},
         {"read-only START.OPT", "START.OPT", 0, true},
-        {"disk full in START.BAT", nullptr, 16, false},
-        {"disk full in START.OPT only", nullptr, 100, true},
+        {"disk full in START.BAT", nullptr, 64, false},
+        {"disk full in START.OPT only", nullptr, 200, true},
     };
     const std::string old_batch = dos_text("OLD BAT\n");
     const std::string old_response = dos_text("OLD OPT\n");
     for (const FaultCase& fault : cases) {
         SCOPED_TRACE(fault.name);
         InProcessMachine machine;
-        const fs::path& dir = machine.drives.c;
+        fs::path dir = start_in(machine, "LAUNCH");
+        set_game_dir(DRIVE_D, R"(\GAMES\DOOM2)");
         write_file(dir / "START.BAT", old_batch);
         write_file(dir / "START.OPT", old_response);
         if (fault.read_only != nullptr) {
             chmod((dir / fault.read_only).c_str(), 0444);
         }
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 40; ++i) {
             add_wad(DRIVE_START, ".", "LEVEL.WAD");
         }
         EXPECT_EXIT(
@@ -382,8 +387,8 @@ TEST(LaunchFilesDeathTest, AFileThatCannotBeWrittenWhollyEndsTheProgram) {
                 write_launch_files();
             },
             ::testing::ExitedWithCode(1), "ERROR - Cannot create file, disk full \\?\n");
-        std::string new_batch = text_of({"@ECHO OFF", R"(ECHO.| DOOM2 @C:\START.OPT)"});
-        EXPECT_EQ(read_file(dir / "START.BAT"), fault.batch_rewritten ? new_batch : old_batch);
+        EXPECT_EQ(read_file(dir / "START.BAT"),
+                  fault.batch_rewritten ? text_of(GAME_ON_D_BATCH) : old_batch);
         EXPECT_EQ(read_file(dir / "START.OPT"), old_response);
         EXPECT_EQ(names_in(dir), (std::set<std::string>{"START.BAT", "START.OPT"}));
     }

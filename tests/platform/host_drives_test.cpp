@@ -160,7 +160,10 @@ TEST_F(HostDrivesTest, UnmappedDriveLeavesTheCurrentDrive) {
     EXPECT_STREQ(text, "D:\\");
     EXPECT_FALSE(dos_get_current_dir(0, text, 3)) << "no room for the terminator";
     EXPECT_FALSE(dos_change_dir("F:\\"));
-    EXPECT_FALSE(dos_find_first("F:*.*", 0x37, nullptr));
+    write_file(drives.c / "A.WAD", "a");
+    DosFindData data;
+    EXPECT_TRUE(dos_find_first("C:*.*", 0x37, &data));
+    EXPECT_FALSE(dos_find_first("F:*.*", 0x37, &data));
 }
 
 TEST_F(HostDrivesTest, ChangeDirFollowsDosPathRules) {

@@ -421,6 +421,7 @@ TEST(SelectionPageHelp, AfterTheHelpPageTheFieldUnderThePointerIsHighlightedAgai
     Page closed = compose_page(model);
     closed.recolour(SKILL_LINE(2), LIGHT_RED);
     EXPECT_TRUE(same_page(closed, run.snapped("closed")));
+    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
 }
 
 } // namespace

@@ -133,6 +133,7 @@ TEST(ListCursor, PageUpPullsTheCursorBackOnAShortLastPage) {
     Page last = compose_page(model);
     last.recolour(WAD_NAME(5), LIGHT_RED);
     EXPECT_TRUE(same_page(last, run.snapped("last")));
+    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
 }
 
 TEST(ListCursor, AfterAPageChangeTheCursorIsLightRedEvenOnASelectedWad) {
@@ -176,6 +177,7 @@ TEST_F(MouseList, TheHighlightFollowsThePointerFromNameToName) {
     }
     EXPECT_TRUE(same_page(plain, run.snapped("description")));
     EXPECT_TRUE(same_page(plain, run.snapped("gap")));
+    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
 }
 
 TEST_F(MouseList, APressTogglesOnceAndRedrawsAtOnce) {
@@ -217,6 +219,7 @@ TEST_F(MouseList, ThePageArrowsTurnThePagesOnAPress) {
     // Back on the first page the back arrow is dark grey under the pointer too.
     model.current_page = 0;
     EXPECT_TRUE(same_page(compose_page(model), run.snapped("back")));
+    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
 }
 
 // With a mouse the keyboard's page turn keeps wad_cursor where the highlight was, past the
@@ -230,6 +233,7 @@ TEST_F(MouseList, LeavingAHighlightPastTheLastWadOfTheNewPageDrawsNothing) {
     Page page = compose_page(model);
     EXPECT_TRUE(same_page(page, run.snapped("turned")));
     EXPECT_TRUE(same_page(page, run.snapped("left")));
+    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
 }
 
 TEST_F(MouseList, ArrowKeysAndSpaceDoNothingWithAMouse) {
