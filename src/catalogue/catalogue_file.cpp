@@ -7,7 +7,6 @@
 #include "platform/platform.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace {
