@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <limits>
 #include <string_view>
@@ -24,6 +25,12 @@ constexpr int HOST_DRIVE_COUNT = 26;
 constexpr int HOST_DEFAULT_DRIVE = 3; // C:
 // Searches a program leaves unfinished are dropped, oldest first, beyond this many.
 constexpr size_t HOST_SEARCH_LIMIT = 64;
+// Naming a large directory of long names costs more than opening one of its files, so the
+// most recent namings are kept.
+constexpr size_t HOST_LISTING_LIMIT = 8;
+// A directory changed in the same clock tick as it was read would keep its modification
+// time, so only a listing read this long after the last change is kept.
+constexpr time_t HOST_LISTING_SETTLE_SECONDS = 2;
 
 // One directory below a drive's root: the host's name for it and the DOS name it was
 // reached by.
@@ -43,11 +50,21 @@ struct HostSearch {
     std::vector<DosFindData> matches;
 };
 
+// The DOS names of a directory as they were when its modification time was last seen.
+struct CachedListing {
+    std::string dir;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::vector<DosNamedEntry> entries;
+};
+
 struct HostMachine {
     HostDrive drives[HOST_DRIVE_COUNT];
     int current_drive = HOST_DEFAULT_DRIVE;
     std::deque<HostSearch> searches;
     int16_t next_search_id = 0;
+    std::deque<CachedListing> listings;
 };
 
 HostMachine machine;
@@ -155,9 +172,7 @@ bool is_dot_entry(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-// Every entry of a host directory that DOS sees, with its DOS name, in byte order of the
-// host names.
-bool list_directory(const std::string& dir, std::vector<DosNamedEntry>& entries) {
+bool read_listing(const std::string& dir, std::vector<DosNamedEntry>& entries) {
     entries.clear();
     DIR* handle = opendir(dir.c_str());
     if (handle == nullptr) {
@@ -175,6 +190,69 @@ bool list_directory(const std::string& dir, std::vector<DosNamedEntry>& entries)
     }
     closedir(handle);
     assign_dos_names(entries);
+    return true;
+}
+
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+const CachedListing* cached_listing(const std::string& dir, const struct stat& info) {
+    for (const CachedListing& listing : machine.listings) {
+        if (listing.dir == dir && listing.device == info.st_dev && listing.inode == info.st_ino &&
+            same_time(listing.modified, info.st_mtim)) {
+            return &listing;
+        }
+    }
+    return nullptr;
+}
+
+void remember_listing(const std::string& dir, const struct stat& info, time_t read_at,
+                      const std::vector<DosNamedEntry>& entries) {
+    if (read_at - info.st_mtim.tv_sec < HOST_LISTING_SETTLE_SECONDS) {
+        return;
+    }
+    std::erase_if(machine.listings, [&](const CachedListing& old) { return old.dir == dir; });
+    machine.listings.push_back({dir, info.st_dev, info.st_ino, info.st_mtim, entries});
+    if (machine.listings.size() > HOST_LISTING_LIMIT) {
+        machine.listings.pop_front();
+    }
+}
+
+// Every entry of a host directory that DOS sees, with its DOS name, in byte order of the
+// host names.
+bool list_directory(const std::string& dir, std::vector<DosNamedEntry>& entries) {
+    struct stat info;
+    if (stat(dir.c_str(), &info) != 0) {
+        entries.clear();
+        return false;
+    }
+    if (const CachedListing* listing = cached_listing(dir, info)) {
+        entries = listing->entries;
+        return true;
+    }
+    time_t read_at = std::time(nullptr);
+    if (!read_listing(dir, entries)) {
+        return false;
+    }
+    remember_listing(dir, info, read_at, entries);
+    return true;
+}
+
+const CachedListing* kept_listing(const std::string& dir) {
+    struct stat info;
+    return stat(dir.c_str(), &info) == 0 ? cached_listing(dir, info) : nullptr;
+}
+
+// Looks found.dos_name up among entries; found becomes the entry.
+bool find_in_listing(const std::vector<DosNamedEntry>& entries, DosNamedEntry& found) {
+    auto entry = std::find_if(entries.begin(), entries.end(), [&](const DosNamedEntry& e) {
+        return std::strcmp(e.dos_name, found.dos_name) == 0;
+    });
+    if (entry == entries.end()) {
+        return false;
+    }
+    found = *entry;
     return true;
 }
 
@@ -209,6 +287,9 @@ bool find_entry(const std::string& dir, std::string_view component, DosNamedEntr
     if (!dos_upper_name(component, found.dos_name)) {
         return false;
     }
+    if (const CachedListing* listing = kept_listing(dir)) {
+        return find_in_listing(listing->entries, found);
+    }
     if (find_plain_name(dir, found.dos_name, found)) {
         return true;
     }
@@ -216,14 +297,7 @@ bool find_entry(const std::string& dir, std::string_view component, DosNamedEntr
         return false;
     }
     std::vector<DosNamedEntry> entries;
-    list_directory(dir, entries);
-    for (const DosNamedEntry& entry : entries) {
-        if (std::strcmp(entry.dos_name, found.dos_name) == 0) {
-            found = entry;
-            return true;
-        }
-    }
-    return false;
+    return list_directory(dir, entries) && find_in_listing(entries, found);
 }
 
 // ---------------------------------------------------------------------------------------

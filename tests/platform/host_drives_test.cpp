@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -279,6 +280,24 @@ TEST_F(HostDrivesTest, LinksAreFollowedOnlyInsideTheDrives) {
     EXPECT_EQ(current_dir(), "C:\\INDIR");
     EXPECT_TRUE(dos_change_dir(".."));
     EXPECT_EQ(current_dir(), "C:\\");
+}
+
+TEST_F(HostDrivesTest, NamesFollowChangesMadeOnTheHost) {
+    write_file(drives.c / "Eviternity.wad", "first");
+    // A directory left alone for a while has its names kept between calls.
+    fs::last_write_time(drives.c, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    start_on_c();
+    EXPECT_EQ(found("*.*", 0x37), Names{"EVITER~1.WAD"});
+    fs::remove(drives.c / "Eviternity.wad");
+    write_file(drives.c / "Eviternity II.wad", "second");
+    write_file(drives.c / "Eviternity III.wad", "third");
+    EXPECT_EQ(found("*.*", 0x37), (Names{"EVITER~1.WAD", "EVITER~2.WAD"}));
+    DosFile* file = dos_open("EVITER~1.WAD", DOS_READ_BINARY);
+    ASSERT_NE(file, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(dos_read(file, text, sizeof text), 6U);
+    EXPECT_STREQ(text, "second");
+    dos_close(file);
 }
 
 TEST_F(HostDrivesTest, SearchesRunSideBySide) {
