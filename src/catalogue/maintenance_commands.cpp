@@ -139,8 +139,7 @@ bool wad_file_path(const WadRecord& wad, char* out, size_t size) {
 // Read-only files go too: the attributes are cleared first. No message reports a failure.
 bool delete_wad_file(const WadRecord& wad) {
     char path[WAD_PATH_SIZE];
-    return wad_file_path(wad, path, sizeof path) && dos_set_attributes(path, 0) &&
-           dos_delete(path);
+    return wad_file_path(wad, path, sizeof path) && dos_set_attributes(path, 0) && dos_delete(path);
 }
 
 // The cursor keeps its position, which now names the WAD that followed; past the end of a
