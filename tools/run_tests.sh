@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds everything twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test in both builds.
+# and runs every test in both builds; then fuzzes every reader of the program.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -13,3 +13,7 @@ for variant in plain sanitize; do
     echo "== tests, $variant build"
     (cd "$build" && ctest --output-on-failure -j"$jobs")
 done
+
+# Fuzzing: each libFuzzer target for FUZZ_SECONDS (60 unless set), all side by side.
+echo "== fuzzing"
+"$top/tools/run_fuzz.sh"

@@ -6,7 +6,9 @@
 #include "driver/program_state.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -27,18 +29,42 @@ void set_description(WadRecord* record, const char* summary) {
     record->description[DESCRIPTION_LENGTH] = '\0';
 }
 
+// The lines go to the file in large pieces: a full list has a thousand of them, and each
+// write is a call to the disk. A line holds at most a drive, a directory, a file name and
+// a summary with their separators, so it always fits in the space kept free.
+constexpr size_t CATALOGUE_WRITE_SIZE = 16384;
+constexpr size_t CATALOGUE_LINE_MAX =
+    8 + sizeof WadRecord::directory + sizeof WadRecord::file_name + CONTENT_SUMMARY_SIZE;
+
+struct CatalogueWriter {
+    DosFile* file;
+    char text[CATALOGUE_WRITE_SIZE];
+    size_t length;
+};
+
 // A write that fails leaves the file open; the fatal exit abandons it, so the previous
 // catalogue stays as it was.
-void write_line(DosFile* file, WadRecord* record) {
-    if (!dos_printf(file, "%d %s %s ", record->drive, record->directory, record->file_name)) {
+void flush_lines(CatalogueWriter& writer) {
+    if (writer.length > 0 && !dos_write(writer.file, writer.text, writer.length)) {
         cannot_write_catalogue();
     }
+    writer.length = 0;
+}
+
+void write_line(CatalogueWriter& writer, WadRecord* record) {
     char summary[CONTENT_SUMMARY_SIZE];
     build_content_summary(record, summary);
     set_description(record, summary);
-    if (!dos_printf(file, "%-16s\n", summary)) {
+    if (sizeof writer.text - writer.length < CATALOGUE_LINE_MAX) {
+        flush_lines(writer);
+    }
+    size_t room = sizeof writer.text - writer.length;
+    int length = std::snprintf(writer.text + writer.length, room, "%d %s %s %-16s\n", record->drive,
+                               record->directory, record->file_name, summary);
+    if (length < 0 || static_cast<size_t>(length) >= room) {
         cannot_write_catalogue();
     }
+    writer.length += static_cast<size_t>(length);
 }
 
 // The catalogue is read one character ahead, as a stream with one character pushed back.
@@ -129,19 +155,43 @@ char ascii_upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool equal_ignoring_case(const char* first, const char* second) {
-    for (; *first != '\0' && *second != '\0'; ++first, ++second) {
-        if (ascii_upper(*first) != ascii_upper(*second)) {
-            return false;
-        }
+// Compares as the upper-case texts would compare, byte by unsigned byte; 0 when the two
+// are equal ignoring case.
+int compare_ignoring_case(const char* first, const char* second) {
+    for (; *first != '\0' && ascii_upper(*first) == ascii_upper(*second); ++first, ++second) {
     }
-    return *first == *second;
+    return static_cast<unsigned char>(ascii_upper(*first)) -
+           static_cast<unsigned char>(ascii_upper(*second));
 }
 
-bool same_file(const WadRecord* record, const WadRecord* line) {
-    return record->drive == line->drive &&
-           equal_ignoring_case(record->directory, line->directory) &&
-           equal_ignoring_case(record->file_name, line->file_name);
+// 0 when both name the same file: the same drive, and directory and file name equal
+// ignoring case.
+int compare_location(const WadRecord* first, const WadRecord* second) {
+    if (first->drive != second->drive) {
+        return first->drive < second->drive ? -1 : 1;
+    }
+    int order = compare_ignoring_case(first->directory, second->directory);
+    return order != 0 ? order : compare_ignoring_case(first->file_name, second->file_name);
+}
+
+// The WadList in the order of the records' locations, a location found twice in list
+// order, so that a line finds the first record of its file by halving instead of a walk
+// through the whole list.
+struct LocationIndex {
+    int16_t order[WAD_LIST_CAPACITY];
+    int16_t count;
+};
+
+void build_location_index(LocationIndex* index) {
+    const WadList& list = program_state.wads;
+    index->count = list.count;
+    for (int16_t i = 0; i < list.count; ++i) {
+        index->order[i] = i;
+    }
+    std::sort(index->order, index->order + index->count, [&](int16_t first, int16_t second) {
+        int order = compare_location(list.items[first], list.items[second]);
+        return order != 0 ? order < 0 : first < second;
+    });
 }
 
 void add_record_from_line(const WadRecord* line) {
@@ -158,28 +208,30 @@ void add_record_from_line(const WadRecord* line) {
 }
 
 // Only the first record of a file listed twice gets the description.
-void describe_found_record(const WadRecord* line) {
+void describe_found_record(const LocationIndex& index, const WadRecord* line) {
     const WadList& list = program_state.wads;
-    for (int index = 0; index < list.count; ++index) {
-        if (same_file(list.items[index], line)) {
-            std::memcpy(list.items[index]->description, line->description,
-                        sizeof line->description);
-            return;
-        }
+    const int16_t* end = index.order + index.count;
+    const int16_t* found =
+        std::lower_bound(index.order, end, line, [&](int16_t record, const WadRecord* key) {
+            return compare_location(list.items[record], key) < 0;
+        });
+    if (found != end && compare_location(list.items[*found], line) == 0) {
+        std::memcpy(list.items[*found]->description, line->description, sizeof line->description);
     }
 }
 
 } // namespace
 
 void write_catalogue(const char* name) {
-    DosFile* file = dos_open(name, DOS_WRITE_TEXT);
-    if (file == nullptr) {
+    CatalogueWriter writer{dos_open(name, DOS_WRITE_TEXT), {}, 0};
+    if (writer.file == nullptr) {
         cannot_write_catalogue();
     }
     for (int index = 0; index < program_state.wads.count; ++index) {
-        write_line(file, program_state.wads.items[index]);
+        write_line(writer, program_state.wads.items[index]);
     }
-    if (!dos_close(file)) {
+    flush_lines(writer);
+    if (!dos_close(writer.file)) {
         cannot_write_catalogue();
     }
 }
@@ -190,13 +242,18 @@ void read_catalogue(const char* name) {
         fatal_exit(1, "ERROR - Drive read error\n");
     }
     advance(reader);
+    // Without the search the lines make the records, and no line looks for one.
+    LocationIndex index;
+    if (program_state.no_search == 0) {
+        build_location_index(&index);
+    }
     WadRecord working{};
     while (read_line(reader, &working)) {
         convert_description(&working);
         if (program_state.no_search != 0) {
             add_record_from_line(&working);
         } else {
-            describe_found_record(&working);
+            describe_found_record(index, &working);
         }
     }
     dos_close(reader.file);

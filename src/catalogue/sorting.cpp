@@ -3,42 +3,46 @@
 #include "catalogue/wad_records.h"
 #include "driver/program_state.h"
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace {
 
+// A record and its place before the sort, so that equal keys keep their order.
+struct SortEntry {
+    WadRecord* record;
+    int16_t place;
+};
+
 // memcmp compares bytes as unsigned values, and no case is folded.
-bool key_greater(const WadRecord* first, const WadRecord* second) {
+int compare_keys(const WadRecord* first, const WadRecord* second) {
     if (program_state.sort_by_name != 0) {
-        return std::memcmp(first->short_name, second->short_name, SHORT_NAME_LENGTH) > 0;
+        return std::memcmp(first->short_name, second->short_name, SHORT_NAME_LENGTH);
     }
-    return std::memcmp(first->description, second->description, DESCRIPTION_LENGTH) > 0;
+    return std::memcmp(first->description, second->description, DESCRIPTION_LENGTH);
 }
 
-// One pass of adjacent exchanges; true when it exchanged anything.
-bool exchange_pass(WadList& list) {
-    bool exchanged = false;
-    for (int j = 0; j + 1 < list.count; ++j) {
-        if (key_greater(list.items[j], list.items[j + 1])) {
-            std::swap(list.items[j], list.items[j + 1]);
-            exchanged = true;
-        }
-    }
-    return exchanged;
+bool comes_before(const SortEntry& first, const SortEntry& second) {
+    int order = compare_keys(first.record, second.record);
+    return order != 0 ? order < 0 : first.place < second.place;
 }
 
 } // namespace
 
-// Only strictly greater neighbours are exchanged, which keeps equal keys in their order.
+// Passes of adjacent exchanges of strictly greater neighbours give the one order in which
+// the keys ascend and equal keys keep their order; sorting by key and then by place gives
+// that same order without a million comparisons at a full list.
 void sort_wad_list() {
     if (program_state.sort_enabled == 0) {
         return;
     }
     WadList& list = program_state.wads;
-    for (int pass = 0; pass + 1 < list.count; ++pass) {
-        if (!exchange_pass(list)) {
-            return;
-        }
+    SortEntry entries[WAD_LIST_CAPACITY];
+    for (int16_t i = 0; i < list.count; ++i) {
+        entries[i] = {list.items[i], i};
+    }
+    std::sort(entries, entries + list.count, comes_before);
+    for (int i = 0; i < list.count; ++i) {
+        list.items[i] = entries[i].record;
     }
 }

@@ -6,8 +6,8 @@
 #include "driver/program_state.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -15,11 +15,13 @@ namespace {
 constexpr size_t WAD_HEADER_SIZE = 12;
 constexpr size_t WAD_ENTRY_SIZE = 16;
 constexpr size_t LUMP_NAME_SIZE = 8;
+constexpr int32_t ENTRIES_PER_BLOCK = 4096;
 constexpr int MAP_NUMBER_MAX = 112;
 
 struct LumpEntry {
     uint32_t data_offset;
-    char name[LUMP_NAME_SIZE + 1];
+    const char* name; // LUMP_NAME_SIZE bytes, NUL padded, maybe without a NUL
+    uint64_t word;    // the name as the lump tables compare it
 };
 
 uint32_t little_endian_u32(const unsigned char* bytes) {
@@ -89,23 +91,17 @@ void record_map(WadRecord* record, int number) {
     }
 }
 
-const LumpGroup* matching_group(std::string_view name) {
-    for (const LumpGroup& group : LUMP_GROUPS) {
-        for (std::string_view prefix : group.prefixes) {
-            if (begins_with_ignoring_case(name, prefix)) {
-                return &group;
-            }
-        }
-    }
-    return nullptr;
+std::string_view name_text(const LumpEntry& entry) {
+    const char* end = std::find(entry.name, entry.name + LUMP_NAME_SIZE, '\0');
+    return {entry.name, static_cast<size_t>(end - entry.name)};
 }
 
 void classify_lump(WadRecord* record, const LumpEntry& entry) {
-    std::string_view name(entry.name);
-    const LumpGroup* group = matching_group(name);
+    const LumpGroup* group = lump_group_of_word(entry.word);
     if (group == nullptr) {
-        // Markers such as S_START carry no data and say nothing about the WAD.
-        if (entry.data_offset != 0 && !name.empty()) {
+        // Markers such as S_START carry no data and say nothing about the WAD. Only an
+        // empty name has the word 0.
+        if (entry.data_offset != 0 && entry.word != 0) {
             record->content |= CONTENT_GRAPHICS;
         }
         return;
@@ -114,7 +110,7 @@ void classify_lump(WadRecord* record, const LumpEntry& entry) {
     case LUMP_LEVEL:
         break;
     case LUMP_MAP:
-        record_map(record, leading_number(name.substr(LUMP_MAP_MARKER.size())));
+        record_map(record, leading_number(name_text(entry).substr(LUMP_MAP_MARKER.size())));
         break;
     case LUMP_CONTENT:
         record->content |= group->content_flag;
@@ -126,14 +122,31 @@ void classify_lump(WadRecord* record, const LumpEntry& entry) {
     fatal_exit(1, "\nERROR - Error reading file %s\n", record->file_name);
 }
 
-void read_entry(DosFile* file, const WadRecord* record, LumpEntry* entry) {
-    unsigned char bytes[WAD_ENTRY_SIZE];
-    if (dos_read(file, bytes, sizeof bytes) != sizeof bytes) {
-        reading_error(record);
-    }
+void decode_entry(const unsigned char* bytes, LumpEntry* entry) {
     entry->data_offset = little_endian_u32(bytes);
-    std::memcpy(entry->name, bytes + 8, LUMP_NAME_SIZE);
-    entry->name[LUMP_NAME_SIZE] = '\0';
+    entry->name = reinterpret_cast<const char*>(bytes + 8);
+    entry->word = lump_name_word({entry->name, LUMP_NAME_SIZE});
+}
+
+// The entries are read a block at a time, in the order they stand. A block that comes
+// short fails before its entries are classified; that changes nothing, as the failure
+// ends the program. A lump count far beyond the file's size costs one block before the
+// reading error, and nothing is allocated for it.
+void read_entries(DosFile* file, WadRecord* record, int32_t lump_count) {
+    unsigned char block[ENTRIES_PER_BLOCK * WAD_ENTRY_SIZE];
+    LumpEntry entry{};
+    for (int32_t done = 0; done < lump_count;) {
+        int32_t count = std::min(lump_count - done, ENTRIES_PER_BLOCK);
+        size_t size = static_cast<size_t>(count) * WAD_ENTRY_SIZE;
+        if (dos_read(file, block, size) != size) {
+            reading_error(record);
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            decode_entry(block + static_cast<size_t>(i) * WAD_ENTRY_SIZE, &entry);
+            classify_lump(record, entry);
+        }
+        done += count;
+    }
 }
 
 void clear_content(WadRecord* record) {
@@ -144,8 +157,6 @@ void clear_content(WadRecord* record) {
     record->maps_97_112 = 0;
 }
 
-// The directory is read one entry at a time, so a lump count far beyond the file's size
-// costs nothing before the reading error.
 void read_lump_directory(WadRecord* record) {
     DosFile* file = dos_open(record->file_name, DOS_READ_BINARY);
     if (file == nullptr) {
@@ -163,11 +174,7 @@ void read_lump_directory(WadRecord* record) {
         reading_error(record);
     }
     clear_content(record);
-    LumpEntry entry{};
-    for (int32_t lump = 0; lump < lump_count; ++lump) {
-        read_entry(file, record, &entry);
-        classify_lump(record, entry);
-    }
+    read_entries(file, record, lump_count);
     dos_close(file);
 }
 

@@ -25,6 +25,7 @@ struct LaunchReader {
     char word[LAUNCH_WORD_SIZE];
     bool ended;
     bool stopped;
+    bool in_response_file;
 };
 
 bool has_word(const LaunchReader& reader) {
@@ -420,8 +421,15 @@ void take_switch(LaunchReader& reader, const LaunchSwitch& entry) {
     next_word(reader);
 }
 
-// "@NAME" goes on in the response file NAME; the rest of the old file is not read.
+// "@NAME" goes on in the response file NAME; the rest of the old file is not read. The
+// launch files are two, START.BAT and its response file: an "@" within the response file
+// ends the reading, or a file that names itself would be read round for ever.
 void open_response_file(LaunchReader& reader) {
+    if (reader.in_response_file) {
+        reader.stopped = true;
+        return;
+    }
+    reader.in_response_file = true;
     close_file(reader);
     reader.file = dos_open(reader.word + 1, DOS_READ_TEXT);
     if (reader.file == nullptr) {
@@ -481,7 +489,7 @@ void redraw_options_and_list() {
 
 // Once START.BAT is open the options and the selection are replaced as a whole.
 void read_launch_files(DosFile* batch) {
-    LaunchReader reader = {batch, {}, false, false};
+    LaunchReader reader = {batch, {}, false, false, false};
     reset_options();
     find_launch_program(reader);
     if (has_word(reader)) {

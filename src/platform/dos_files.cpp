@@ -26,6 +26,9 @@ struct DosFile {
     size_t buffer_length = 0;
     size_t buffer_position = 0;
     bool at_end = false; // the end of the data, a Ctrl-Z in text or a read error
+    // Where the next read from the host file starts: reads name their position, so a seek
+    // costs no call to the host.
+    off_t read_offset = 0;
     // Writing goes to a temporary file beside the target, renamed into place on close.
     std::string temp_path;
     std::string target_path;
@@ -49,14 +52,22 @@ void forget(DosFile* file) {
 // ---------------------------------------------------------------------------------------
 // Reading
 
+ssize_t read_at(DosFile* file, unsigned char* out, size_t size) {
+    ssize_t got;
+    do {
+        got = pread(file->fd, out, size, file->read_offset);
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) {
+        file->read_offset += got;
+    }
+    return got;
+}
+
 bool fill_buffer(DosFile* file) {
     if (file->at_end) {
         return false;
     }
-    ssize_t got;
-    do {
-        got = read(file->fd, file->buffer, sizeof file->buffer);
-    } while (got < 0 && errno == EINTR);
+    ssize_t got = read_at(file, file->buffer, sizeof file->buffer);
     file->buffer_position = 0;
     file->buffer_length = got > 0 ? static_cast<size_t>(got) : 0;
     file->at_end = got <= 0;
@@ -91,8 +102,28 @@ int take_text_byte(DosFile* file) {
     return byte;
 }
 
+// Reads into the caller's memory; 0 at the end of the data or on an error.
+size_t read_direct(DosFile* file, unsigned char* out, size_t size) {
+    if (file->at_end) {
+        return 0;
+    }
+    ssize_t got = read_at(file, out, size);
+    file->at_end = got <= 0;
+    return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
 size_t read_binary(DosFile* file, unsigned char* out, size_t size) {
     size_t done = 0;
+    // A request at least as large as the buffer skips it, so that a whole lump directory
+    // takes one read instead of one for every few hundred entries.
+    while (done < size && file->buffer_position == file->buffer_length &&
+           size - done >= sizeof file->buffer) {
+        size_t got = read_direct(file, out + done, size - done);
+        if (got == 0) {
+            return done;
+        }
+        done += got;
+    }
     while (done < size && peek_byte(file) != DOS_EOF) {
         size_t part = std::min(size - done, file->buffer_length - file->buffer_position);
         std::copy_n(file->buffer + file->buffer_position, part, out + done);
@@ -265,9 +296,7 @@ bool dos_seek(DosFile* file, uint32_t offset) {
     if (!is_open(file) || is_writing(file)) {
         return false;
     }
-    if (lseek(file->fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
-        return false;
-    }
+    file->read_offset = static_cast<off_t>(offset);
     file->buffer_length = 0;
     file->buffer_position = 0;
     file->at_end = false;

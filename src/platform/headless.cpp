@@ -3,6 +3,7 @@
 #include "platform/cp437.h"
 #include "platform/headless_view.h"
 #include "platform/platform.h"
+#include "platform/png_page.h"
 
 #include <fstream>
 #include <sstream>
@@ -267,7 +268,26 @@ std::string read_script_file(const std::string& path) {
     return text.str();
 }
 
+void write_page_as_picture(const std::string& path) {
+    TextPage page;
+    for (int row = 0; row < VGA_ROWS; ++row) {
+        for (int column = 0; column < VGA_COLUMNS; ++column) {
+            const HeadlessCell& cell = headless.grid[row][column];
+            page.cells[row][column] = PageCell{cell.byte, cell.colour};
+        }
+    }
+    std::string error = write_page_picture(path, page);
+    if (!error.empty()) {
+        con_write_stderr(
+            ("headless: cannot write the page to " + path + ": " + error + "\n").c_str());
+    }
+}
+
 void write_page(const std::string& path) {
+    if (is_picture_path(path)) {
+        write_page_as_picture(path);
+        return;
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << headless_page_text();
     out.close();

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,8 +27,9 @@ constexpr int HOST_DEFAULT_DRIVE = 3; // C:
 // Searches a program leaves unfinished are dropped, oldest first, beyond this many.
 constexpr size_t HOST_SEARCH_LIMIT = 64;
 // Naming a large directory of long names costs more than opening one of its files, so the
-// most recent namings are kept.
-constexpr size_t HOST_LISTING_LIMIT = 8;
+// most recent namings are kept: enough for every directory a configuration can list, so
+// that a scan of a deep tree does not name each parent again for every child it enters.
+constexpr size_t HOST_LISTING_LIMIT = 512;
 // A directory changed in the same clock tick as it was read would keep its modification
 // time, so only a listing read this long after the last change is kept.
 constexpr time_t HOST_LISTING_SETTLE_SECONDS = 2;
@@ -199,7 +201,8 @@ bool same_time(const timespec& a, const timespec& b) {
 
 const CachedListing* cached_listing(const std::string& dir, const struct stat& info) {
     for (const CachedListing& listing : machine.listings) {
-        if (listing.dir == dir && listing.device == info.st_dev && listing.inode == info.st_ino &&
+        // The numbers first: they tell hundreds of listings apart faster than the paths.
+        if (listing.inode == info.st_ino && listing.device == info.st_dev && listing.dir == dir &&
             same_time(listing.modified, info.st_mtim)) {
             return &listing;
         }
@@ -237,11 +240,6 @@ bool list_directory(const std::string& dir, std::vector<DosNamedEntry>& entries)
     }
     remember_listing(dir, info, read_at, entries);
     return true;
-}
-
-const CachedListing* kept_listing(const std::string& dir) {
-    struct stat info;
-    return stat(dir.c_str(), &info) == 0 ? cached_listing(dir, info) : nullptr;
 }
 
 // Looks found.dos_name up among entries; found becomes the entry.
@@ -287,8 +285,18 @@ bool find_entry(const std::string& dir, std::string_view component, DosNamedEntr
     if (!dos_upper_name(component, found.dos_name)) {
         return false;
     }
-    if (const CachedListing* listing = kept_listing(dir)) {
+    struct stat info;
+    if (stat(dir.c_str(), &info) != 0) {
+        return false;
+    }
+    if (const CachedListing* listing = cached_listing(dir, info)) {
         return find_in_listing(listing->entries, found);
+    }
+    // A directory that has settled is named once and kept: a scan walks through the same
+    // parents again for every directory below them.
+    if (std::time(nullptr) - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS) {
+        std::vector<DosNamedEntry> entries;
+        return list_directory(dir, entries) && find_in_listing(entries, found);
     }
     if (find_plain_name(dir, found.dos_name, found)) {
         return true;
@@ -410,7 +418,6 @@ bool resolve_path(const char* dos_path, HostPath& target) {
     }
     target.host = join_host(directory, target.exists ? found.host_name : found.dos_name);
     target.is_directory = target.exists && found.is_directory;
-    target.read_only = target.exists && !target.is_directory && !owner_may_write(target.host);
     return true;
 }
 
@@ -560,9 +567,14 @@ uint32_t dos_file_size(off_t size) {
     return static_cast<uint32_t>(std::clamp<off_t>(size, 0, largest));
 }
 
-bool describe_entry(const std::string& dir, const DosNamedEntry& entry, DosFindData& data) {
+// dir_fd is the directory opened for looking up its entries, or -1: a look-up by name
+// within it spares the host the walk along the whole path for every entry.
+bool describe_entry(const std::string& dir, int dir_fd, const DosNamedEntry& entry,
+                    DosFindData& data) {
     struct stat info;
-    if (stat(join_host(dir, entry.host_name).c_str(), &info) != 0) {
+    int looked_up = dir_fd >= 0 ? fstatat(dir_fd, entry.host_name.c_str(), &info, 0)
+                                : stat(join_host(dir, entry.host_name).c_str(), &info);
+    if (looked_up != 0) {
         return false;
     }
     data = DosFindData{};
@@ -588,13 +600,22 @@ std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_m
         !list_directory(dir.host, entries)) {
         return matches;
     }
+    int dir_fd = -1;
     for (const DosNamedEntry& entry : entries) {
         bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
+        if (!wanted || !dos_pattern_matches(parts.name, entry.dos_name)) {
+            continue;
+        }
+        if (dir_fd < 0) {
+            dir_fd = open(dir.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
         DosFindData data;
-        if (wanted && dos_pattern_matches(parts.name, entry.dos_name) &&
-            describe_entry(dir.host, entry, data)) {
+        if (describe_entry(dir.host, dir_fd, entry, data)) {
             matches.push_back(data);
         }
+    }
+    if (dir_fd >= 0) {
+        close(dir_fd);
     }
     std::sort(matches.begin(), matches.end(), [](const DosFindData& a, const DosFindData& b) {
         return std::strcmp(a.name, b.name) < 0;
@@ -658,7 +679,11 @@ bool host_find_path(const char* dos_path, HostPath& found) {
 
 bool host_target_path(const char* dos_path, HostPath& target) {
     target = HostPath{};
-    return resolve_path(dos_path, target);
+    if (!resolve_path(dos_path, target)) {
+        return false;
+    }
+    target.read_only = target.exists && !target.is_directory && !owner_may_write(target.host);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -757,7 +782,8 @@ bool dos_set_attributes(const char* path, uint8_t attributes) {
 
 bool dos_delete(const char* path) {
     HostPath target;
-    if (!host_find_path(path, target) || target.is_directory || target.read_only) {
+    if (!host_target_path(path, target) || !target.exists || target.is_directory ||
+        target.read_only) {
         return false;
     }
     return unlink(target.host.c_str()) == 0;

@@ -15,10 +15,11 @@ struct HostPath {
     std::string host; // the host path, through any link on the way
     bool exists = false;
     bool is_directory = false;
-    bool read_only = false; // no write permission for the owner
+    bool read_only = false; // no write permission for the owner; host_target_path only
 };
 
-// Resolves a DOS path to an existing file or directory.
+// Resolves a DOS path to an existing file or directory. Only what is to be written or
+// deleted needs read_only, so this leaves it false.
 bool host_find_path(const char* dos_path, HostPath& found);
 
 // Resolves a DOS path whose directory exists; the file itself may be missing, in which

@@ -2,6 +2,9 @@
 #include "platform/headless.h"
 #include "platform/host_drives.h"
 #include "platform/platform.h"
+#include "platform/screen_settings.h"
+#include "platform/sdl_display.h"
+#include "platform/terminal_display.h"
 
 #include <unistd.h>
 
@@ -19,17 +22,22 @@ namespace {
 struct NoDisplayMachine {
     bool mouse_installed = false;
     int cursor_flag = MOUSE_CURSOR_HIDDEN;
+    std::string reason; // why no screen could be had, said when the page is asked for
 };
 
 NoDisplayMachine no_display;
 
 void no_display_start(const MachineSettings& settings) {
-    no_display = NoDisplayMachine{};
     no_display.mouse_installed = settings.mouse == MOUSE_SETTING_ON;
+    no_display.cursor_flag = MOUSE_CURSOR_HIDDEN;
 }
 
 void no_display_stop() {}
+
 bool no_display_enter_graphics() {
+    if (!no_display.reason.empty()) {
+        con_write_stderr(("velmora: " + no_display.reason + "\n").c_str());
+    }
     return false;
 }
 void no_display_leave_graphics() {}
@@ -78,24 +86,56 @@ const DisplayBackend NO_DISPLAY_BACKEND = {
 };
 
 // ---------------------------------------------------------------------------------------
-// The choice of backend, in the order VELMORA_DISPLAY lists its values.
+// The choice of backend, in the order VELMORA_DISPLAY lists its values. Each value tries
+// its screens in order and takes the first that can be had on this host.
+
+bool headless_available(std::string*) {
+    return true;
+}
+
+struct ScreenChoice {
+    const DisplayBackend* backend;
+    bool (*available)(std::string* reason);
+};
+
+constexpr ScreenChoice WINDOW_SCREEN = {&SDL_BACKEND, sdl_display_available};
+constexpr ScreenChoice DESKTOP_WINDOW_SCREEN = {&SDL_BACKEND, sdl_desktop_available};
+constexpr ScreenChoice TERMINAL_SCREEN = {&TERMINAL_BACKEND, terminal_display_available};
+constexpr ScreenChoice HEADLESS_SCREEN = {&HEADLESS_BACKEND, headless_available};
+constexpr int DISPLAY_TRIES = 2;
 
 struct DisplayChoice {
     const char* setting;
-    const DisplayBackend* backend;
+    ScreenChoice tried[DISPLAY_TRIES];
 };
 
-// The window and the terminal are not there yet: auto, sdl and terminal give no display.
 constexpr DisplayChoice PLATFORM_DISPLAYS[] = {
-    {"auto", &NO_DISPLAY_BACKEND},
-    {"sdl", &NO_DISPLAY_BACKEND},
-    {"terminal", &NO_DISPLAY_BACKEND},
-    {"headless", &HEADLESS_BACKEND},
+    {"auto", {DESKTOP_WINDOW_SCREEN, TERMINAL_SCREEN}},
+    {"sdl", {WINDOW_SCREEN}},
+    {"terminal", {TERMINAL_SCREEN}},
+    {"headless", {HEADLESS_SCREEN}},
 };
 
 constexpr const char* PLATFORM_DEFAULT_DISPLAY = "auto";
 
 const DisplayBackend* chosen_backend = &NO_DISPLAY_BACKEND;
+
+// The first screen of the choice that can be had; the no-display machine, which says why
+// when the page is asked for, when none can.
+const DisplayBackend* open_display(const DisplayChoice& choice) {
+    no_display.reason.clear();
+    for (const ScreenChoice& screen : choice.tried) {
+        if (screen.backend == nullptr) {
+            continue;
+        }
+        std::string reason;
+        if (screen.available(&reason)) {
+            return screen.backend;
+        }
+        no_display.reason += (no_display.reason.empty() ? "" : "; ") + reason;
+    }
+    return &NO_DISPLAY_BACKEND;
+}
 
 // ---------------------------------------------------------------------------------------
 // Settings
@@ -107,14 +147,14 @@ const DisplayBackend* chosen_backend = &NO_DISPLAY_BACKEND;
     platform_exit(1);
 }
 
-const DisplayBackend* display_setting() {
+const DisplayChoice& display_setting() {
     const char* value = std::getenv("VELMORA_DISPLAY");
     if (value == nullptr) {
         value = PLATFORM_DEFAULT_DISPLAY;
     }
     for (const DisplayChoice& choice : PLATFORM_DISPLAYS) {
         if (std::strcmp(value, choice.setting) == 0) {
-            return choice.backend;
+            return choice;
         }
     }
     setting_error("VELMORA_DISPLAY", value, "auto, sdl, terminal or headless");
@@ -163,14 +203,41 @@ std::string host_start_dir() {
     return buffer;
 }
 
-MachineSettings read_settings() {
+int scale_setting() {
+    const char* value = std::getenv("VELMORA_SCALE");
+    if (value == nullptr) {
+        return SCREEN_SCALE_DEFAULT;
+    }
+    int scale = 0;
+    for (const char* c = value; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9' || scale > SCREEN_SCALE_LIMIT) {
+            scale = 0;
+            break;
+        }
+        scale = scale * 10 + (*c - '0');
+    }
+    if (scale < 1 || scale > SCREEN_SCALE_LIMIT) {
+        setting_error("VELMORA_SCALE", value, "a whole number from 1 to 16");
+    }
+    return scale;
+}
+
+ScreenSettings platform_screen;
+
+MachineSettings read_settings(const DisplayChoice** display) {
     MachineSettings settings;
     settings.start_dir = host_start_dir();
-    chosen_backend = display_setting();
+    *display = &display_setting();
     settings.mouse = mouse_setting();
     settings.vga_graphics = switch_setting("VELMORA_VGA", true);
     settings.input_path = path_setting("VELMORA_INPUT", settings.start_dir);
     settings.screen_path = path_setting("VELMORA_SCREEN", settings.start_dir);
+    platform_screen = ScreenSettings{};
+    platform_screen.scale = scale_setting();
+    std::string font = path_setting("VELMORA_FONT", settings.start_dir);
+    if (!font.empty()) {
+        platform_screen.font_path = font;
+    }
     return settings;
 }
 
@@ -188,11 +255,17 @@ const DisplayBackend& active_backend() {
     return *chosen_backend;
 }
 
+const ScreenSettings& screen_settings() {
+    return platform_screen;
+}
+
 void platform_start() {
     chosen_backend = &NO_DISPLAY_BACKEND;
-    MachineSettings settings = read_settings();
+    const DisplayChoice* display = nullptr;
+    MachineSettings settings = read_settings(&display);
     start_drives();
     vga_reset();
+    chosen_backend = open_display(*display);
     chosen_backend->start(settings);
 }
 

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -215,6 +216,57 @@ TEST_F(Catalogue, LinesDescribeTheRecordsTheSearchFound) {
                              "0 . NOLINE.WAD [                ]",
                              "4 . D.WAD [                ]",
                          }));
+}
+
+// A full list and a catalogue of many lines drawn from names that differ in case, in a byte
+// above 127, in a letter against the underscore between the two cases, by a prefix, or by
+// the drive: each line describes the first record of its file in list order, as a walk
+// through the list finds it, and no other.
+TEST_F(Catalogue, EachLineOfAFullListFindsTheFirstRecordOfItsFile) {
+    const char* directories[] = {".", "\\GAMES", "\\games\\wads", "\\GAMES_", "WADS\\\xC9T\xC9"};
+    const char* names[] = {"A.WAD", "a.wad", "A.WADX", "_.WAD", "\xE9.WAD", "\xC9.WAD", "Z.WAD"};
+    const int8_t drives[] = {0, 3, -1, 127};
+    std::mt19937 random(11);
+    auto pick = [&](const auto& table) { return table[random() % std::size(table)]; };
+    for (int index = 0; index < WAD_LIST_CAPACITY; ++index) {
+        add_wad_record(pick(drives), pick(directories), pick(names));
+    }
+    auto fold = [](std::string text) {
+        for (char& c : text) {
+            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        }
+        return text;
+    };
+    std::vector<std::string> expected(WAD_LIST_CAPACITY, padded(""));
+    std::string lines;
+    for (int line = 0; line < 400; ++line) {
+        int8_t drive = pick(drives);
+        std::string directory = pick(directories);
+        std::string name = pick(names);
+        std::string description = "line " + std::to_string(line);
+        lines += std::to_string(drive) + " " + directory + " " + name + " " + description + "\r\n";
+        for (int index = 0; index < WAD_LIST_CAPACITY; ++index) {
+            const WadRecord* record = program_state.wads.items[index];
+            if (record->drive == drive && fold(record->directory) == fold(directory) &&
+                fold(record->file_name) == fold(name)) {
+                expected[static_cast<size_t>(index)] = padded(description);
+                break;
+            }
+        }
+    }
+    write_catalogue_bytes(lines);
+    read_catalogue("WADS.DSC");
+    int wrong = 0;
+    for (int index = 0; index < WAD_LIST_CAPACITY; ++index) {
+        const WadRecord* record = program_state.wads.items[index];
+        if (record->description != expected[static_cast<size_t>(index)] && ++wrong <= 5) {
+            ADD_FAILURE() << "record " << index << " " << int{record->drive} << " "
+                          << record->directory << " " << record->file_name << ": ["
+                          << record->description << "], expected ["
+                          << expected[static_cast<size_t>(index)] << "]";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Catalogue, AMissingCatalogueIsADriveReadError) {

@@ -2,9 +2,11 @@
 #include "catalogue/sorting.h"
 
 #include "catalogue_fixture.h"
+#include "support/sort_reference.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,30 @@ TEST_F(Sorting, AFullReversedListEndsSorted) {
         char name[16];
         std::snprintf(name, sizeof name, "W%04d.WAD", index);
         ASSERT_STREQ(program_state.wads.items[index]->file_name, name);
+    }
+}
+
+// Full lists drawn from a few keys, so that most records share theirs with others, some
+// differing only in case or in a byte above 127: every one ends where the exchange passes
+// would put it.
+TEST_F(Sorting, FullListsOfRepeatedKeysEndAsTheExchangePassesLeaveThem) {
+    const char* keys[] = {"A", "a", "B", "AB", "A B", "\xE9", "M01-03", "-", "music", ""};
+    std::mt19937 random(7);
+    for (uint8_t by_name : {0, 1}) {
+        for (int index = 0; index < WAD_LIST_CAPACITY; ++index) {
+            std::string key = keys[random() % std::size(keys)];
+            WadRecord* record = add_wad_record(0, ".", key + ".WAD");
+            std::snprintf(record->description, sizeof record->description, "%s",
+                          padded(keys[random() % std::size(keys)]).c_str());
+        }
+        std::vector<WadRecord*> before(program_state.wads.items,
+                                       program_state.wads.items + program_state.wads.count);
+        std::vector<WadRecord*> expected = order_by_exchange_passes(before, by_name != 0);
+        sort(by_name);
+        std::vector<WadRecord*> sorted(program_state.wads.items,
+                                       program_state.wads.items + program_state.wads.count);
+        EXPECT_TRUE(sorted == expected) << "by name " << int{by_name};
+        TearDown();
     }
 }
 

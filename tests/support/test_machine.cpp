@@ -80,6 +80,14 @@ std::string TempDrives::drives_setting() const {
 
 namespace {
 
+bool is_sanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool has_setting(const RunOptions& options, const std::string& name) {
     for (const auto& [key, value] : options.env) {
         if (key == name) {
@@ -96,7 +104,12 @@ std::vector<std::string> child_environment(const TempDrives& drives, const RunOp
         env.push_back(std::string("PATH=") + path);
     }
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (const char* value = std::getenv(name)) {
+        std::string value = std::getenv(name) != nullptr ? std::getenv(name) : "";
+        if (options.memory_limit > 0 && is_sanitized() && std::string(name) == "ASAN_OPTIONS") {
+            value += ":allocator_may_return_null=1:max_allocation_size_mb=" +
+                     std::to_string(options.memory_limit >> 20);
+        }
+        if (!value.empty()) {
             env.push_back(std::string(name) + "=" + value);
         }
     }
@@ -131,10 +144,16 @@ std::vector<std::string> child_environment(const TempDrives& drives, const RunOp
                      static_cast<rlim_t>(options.file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.memory_limit > 0 && !is_sanitized()) {
+        rlimit limit{static_cast<rlim_t>(options.memory_limit),
+                     static_cast<rlim_t>(options.memory_limit)};
+        setrlimit(RLIMIT_AS, &limit);
+    }
     std::vector<std::string> argv_text;
     if (options.unprivileged && geteuid() == 0) {
         argv_text = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
+    argv_text.insert(argv_text.end(), options.run_under.begin(), options.run_under.end());
     argv_text.push_back(VELMORA_BINARY);
     for (const std::string& arg : options.args) {
         argv_text.push_back(arg);

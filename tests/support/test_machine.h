@@ -41,6 +41,12 @@ struct RunOptions {
     bool unprivileged = false;
     // A limit on the size of any file the program writes (RLIMIT_FSIZE), 0 for none.
     long file_size_limit = 0;
+    // A limit in bytes on the program's address space (RLIMIT_AS), 0 for none, so that an
+    // allocation larger than the limit fails. A sanitizer reserves more address space than
+    // any limit allows, so in sanitizer builds the limit is on each allocation instead.
+    long memory_limit = 0;
+    // A program the binary runs under, with its options (valgrind, for one); empty for none.
+    std::vector<std::string> run_under;
 };
 
 struct RunResult {

@@ -1,0 +1,119 @@
+#!/bin/sh
+# Measures velmora at collection scale, side by side with the floor reader and deutex, and
+# the analyser, the catalogue and the sort in Google Benchmark. The figures go to
+# $OUT/results.md (default: bench/results in the build directory); README.md explains them.
+#
+#     bench/run.sh            BUILD=dir  OUT=dir  RUNS=n
+#
+# Never part of the tests: the figures depend on the machine.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-"$top/build-bench"}
+out=${OUT:-"$build/bench-results"}
+runs=${RUNS:-15}
+jobs=$(nproc)
+
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_SANITIZE=OFF >/dev/null
+cmake --build "$build" -j"$jobs" --target velmora make_collection floor_reader velmora_bench \
+    >/dev/null
+
+rm -rf "$out"
+mkdir -p "$out"
+collection="$out/collection"
+"$build/bench/make_collection" "$collection" >"$out/collection.txt"
+# A player's directories were written long before the launcher runs; the platform keeps the
+# names of a directory only once it has stood unchanged for two seconds.
+sleep 3
+
+velmora="$build/velmora"
+floor="$build/bench/floor_reader"
+files="$collection/files.txt"
+printf 'key ENTER\n' >"$out/enter.script"
+export VELMORA_DISPLAY=headless
+export VELMORA_DRIVES="C=$collection/c;D=$collection/d"
+export VELMORA_INPUT="$out/enter.script"
+cd "$collection/c"
+
+# Writes the catalogue the start without a rescan reads, and checks the run itself.
+"$velmora" /R >"$out/first-run.txt"
+[ "$(wc -l <WADS.DSC)" -eq 1000 ] || {
+    echo "bench: the catalogue does not list 1000 WADs" >&2
+    exit 1
+}
+
+measure() { # name, runs, hyperfine arguments...
+    name=$1
+    count=$2
+    shift 2
+    hyperfine --style none -N --warmup 3 --runs "$count" --export-csv "$out/$name.csv" "$@" \
+        >"$out/$name.txt" 2>&1
+}
+
+# The page cache is warm from the first run and the warm-up runs.
+measure scan "$runs" -n "velmora /R" "$velmora /R" -n "floor" "$floor $files"
+measure start "$runs" -n "velmora" "$velmora" -n "floor" "$floor $files"
+# The start and end of the process alone: a command line with one argument too many ends
+# it at once, against a program that reads an empty list.
+measure bare "$runs" -i -n "velmora with a usage error" "$velmora A B C" \
+    -n "floor of an empty list" "$floor /dev/null"
+# deutex lists one WAD a run; it crashes on WADs of more than 32767 lumps, so its failures
+# are ignored.
+cat >"$out/deutex-all.sh" <<SCRIPT
+while read -r wad; do /usr/games/deutex -v0 -wadir "\$wad" >/dev/null 2>&1 || true; done <"$files"
+SCRIPT
+measure deutex 3 -n "deutex -wadir for each WAD" "sh $out/deutex-all.sh" -n "floor" "$floor $files"
+
+# Cold cache, where the machine lets the page cache be dropped.
+if sh -c 'sync && echo 3 >/proc/sys/vm/drop_caches' 2>/dev/null; then
+    measure cold 5 --prepare "sh -c 'sync; echo 3 >/proc/sys/vm/drop_caches'" \
+        -n "velmora /R" "$velmora /R" -n "floor" "$floor $files"
+else
+    echo "the page cache cannot be dropped here (/proc/sys/vm/drop_caches is not writable)" \
+        >"$out/cold.txt"
+fi
+
+"$floor" "$files" --time >"$out/floor-loop.txt"
+ldd "$velmora" >"$out/libraries.txt"
+"$build/bench/velmora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/google-benchmark.json" --benchmark_out_format=json \
+    >"$out/google-benchmark.txt" 2>&1
+
+# Medians in milliseconds and the ratio of each command to the last of its group.
+ratios() {
+    awk -F, 'NR > 1 { name[NR] = $1; median[NR] = $4; last = NR }
+        END { for (i = 2; i <= last; ++i)
+                  printf "| %s | %.2f ms | %.2f |\n", name[i], median[i] * 1000,
+                         median[i] / median[last] }' "$out/$1.csv"
+}
+{
+    echo "# Figures of $(date -u +%Y-%m-%d), $(nproc) cores, medians of $runs runs (deutex: 3)"
+    echo
+    cat "$out/collection.txt"
+    for group in scan start bare deutex; do
+        echo
+        echo "## $group"
+        echo
+        echo "| command | median | ratio to the last |"
+        echo "|---|---|---|"
+        ratios "$group"
+    done
+    echo
+    echo "## cold cache"
+    echo
+    if [ -f "$out/cold.csv" ]; then
+        echo "| command | median | ratio to the last |"
+        echo "|---|---|---|"
+        ratios cold
+    else
+        cat "$out/cold.txt"
+    fi
+    echo
+    echo "## the floor's own loop"
+    echo
+    cat "$out/floor-loop.txt"
+    echo
+    echo "## Google Benchmark (medians of 5 repetitions)"
+    echo
+    grep -E '_median' "$out/google-benchmark.txt" || cat "$out/google-benchmark.txt"
+} >"$out/results.md"
+cat "$out/results.md"

@@ -1,0 +1,38 @@
+#include "platform/quit_signals.h"
+
+#include <csignal>
+
+namespace {
+
+constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile std::sig_atomic_t quit_signal_arrived = 0;
+
+void note_quit_signal(int) {
+    quit_signal_arrived = 1;
+}
+
+void set_quit_action(void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a wait for input returns at once, so the signal is seen without delay.
+    action.sa_flags = 0;
+    for (int signal_number : QUIT_SIGNALS) {
+        sigaction(signal_number, &action, nullptr);
+    }
+}
+
+} // namespace
+
+void quit_signals_catch() {
+    set_quit_action(note_quit_signal);
+}
+
+void quit_signals_release() {
+    set_quit_action(SIG_DFL);
+}
+
+bool quit_signal_caught() {
+    return quit_signal_arrived != 0;
+}

@@ -1,0 +1,13 @@
+// The terminal: the page on the whole terminal (its alternate screen) through ncursesw,
+// with the terminal's key sequences and mouse reports.
+#pragma once
+
+#include "platform/display_backend.h"
+
+#include <string>
+
+// True when standard input and output are a terminal whose type is known; otherwise false
+// with the reason in *reason.
+bool terminal_display_available(std::string* reason);
+
+extern const DisplayBackend TERMINAL_BACKEND;

@@ -1,0 +1,47 @@
+// What `cmake --install` puts in place, and the manual page against the README: both name
+// the same settings of the machine.
+#include "screen_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+namespace {
+
+const fs::path SOURCE_DIR = fs::path(__FILE__).parent_path().parent_path().parent_path();
+
+// The names of the lines that begin as the pattern says, one setting a line.
+std::set<std::string> settings_listed(const std::string& text, const std::string& line_start) {
+    std::set<std::string> names;
+    std::regex entry("(^|\n)" + line_start + "(VELMORA_[A-Z]+)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry);
+         it != std::sregex_iterator(); ++it) {
+        names.insert((*it)[2].str());
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(Install, PutsTheProgramAndItsManualPageInPlace) {
+    TempDrives prefix;
+    fs::path build_dir = fs::path(VELMORA_BINARY).parent_path();
+    CommandResult install =
+        run_command({"cmake", "--install", build_dir.string(), "--prefix", prefix.root.string()});
+    ASSERT_EQ(install.exit_code, 0) << install.out;
+    fs::path program = prefix.root / "bin" / "velmora";
+    EXPECT_TRUE(fs::exists(program));
+    EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+    fs::path manual = prefix.root / "share" / "man" / "man1" / "velmora.1";
+    EXPECT_EQ(read_file(manual), read_file(SOURCE_DIR / "doc" / "velmora.1"));
+}
+
+TEST(Install, ManualPageNamesEverySettingTheReadmeDoes) {
+    // The manual's entries of ENVIRONMENT, the rows of the README's table of settings.
+    std::set<std::string> manual =
+        settings_listed(read_file(SOURCE_DIR / "doc" / "velmora.1"), "\\.B ");
+    std::set<std::string> readme = settings_listed(read_file(SOURCE_DIR / "README.md"), "\\| `");
+    EXPECT_GE(readme.size(), 8u);
+    EXPECT_EQ(manual, readme);
+}

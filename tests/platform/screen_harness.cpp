@@ -1,0 +1,433 @@
+#include "screen_harness.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+std::vector<char*> c_strings(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::vector<std::string> environment_text(const Environment& env) {
+    std::vector<std::string> text;
+    if (const char* path = std::getenv("PATH")) {
+        text.push_back(std::string("PATH=") + path);
+    }
+    for (const auto& [name, value] : env) {
+        text.push_back(name + "=" + value);
+    }
+    return text;
+}
+
+[[noreturn]] void exec_with(std::vector<std::string> argv, const Environment& env) {
+    // A test that dies leaves no server or program of its own behind.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::vector<std::string> env_text = environment_text(env);
+    std::vector<char*> args = c_strings(argv);
+    std::vector<char*> envp = c_strings(env_text);
+    // A program name without a slash is looked up in PATH, as a shell does.
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
+}
+
+int exit_code_of(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+fs::path fresh_directory(const std::string& kind) {
+    static std::atomic<int> serial{0};
+    fs::path dir = fs::temp_directory_path() / ("velmora-" + kind + "-" + std::to_string(getpid()) +
+                                                "-" + std::to_string(serial++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+uint32_t big_endian(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    }
+    return value;
+}
+
+int lowest_bit(uint32_t mask) {
+    int bit = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++bit;
+    }
+    return bit;
+}
+
+// The fields of an XWD header that the frame buffer file uses, in file order.
+enum XwdField {
+    XWD_HEADER_SIZE = 0,
+    XWD_BYTE_ORDER = 7,
+    XWD_BITS_PER_PIXEL = 11,
+    XWD_BYTES_PER_LINE = 12,
+    XWD_RED_MASK = 14,
+    XWD_GREEN_MASK = 15,
+    XWD_BLUE_MASK = 16,
+    XWD_COLOUR_COUNT = 19,
+    XWD_WIDTH = 20,
+    XWD_HEIGHT = 21,
+};
+constexpr size_t XWD_COLOUR_SIZE = 12;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Processes
+
+BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const Environment& env,
+                                     const fs::path& cwd, const fs::path& output_dir) {
+    static std::atomic<int> serial{0};
+    int number = serial++;
+    out_path = output_dir / ("out-" + std::to_string(number) + ".txt");
+    err_path = output_dir / ("err-" + std::to_string(number) + ".txt");
+    pid = fork();
+    if (pid == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) {
+            _exit(127);
+        }
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        exec_with(argv, env);
+    }
+}
+
+BackgroundProcess::~BackgroundProcess() {
+    if (running()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool BackgroundProcess::running() {
+    if (pid <= 0 || status >= 0) {
+        return false;
+    }
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) == pid) {
+        status = exit_code_of(raw);
+        return false;
+    }
+    return true;
+}
+
+int BackgroundProcess::wait(std::chrono::milliseconds timeout) {
+    eventually([this] { return !running(); }, timeout);
+    return status;
+}
+
+CommandResult run_command(const std::vector<std::string>& argv, const Environment& env) {
+    int output[2];
+    if (pipe(output) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(output[1], 1);
+        dup2(output[1], 2);
+        close(output[0]);
+        exec_with(argv, env);
+    }
+    close(output[1]);
+    CommandResult result;
+    // A server the command starts (tmux's) may keep the pipe open: the command's end is
+    // its exit, not the pipe's.
+    int status = 0;
+    bool exited = false;
+    for (;;) {
+        pollfd ready{output[0], POLLIN, 0};
+        bool readable = poll(&ready, 1, exited ? 0 : 20) > 0 && (ready.revents & POLLIN) != 0;
+        if (readable) {
+            char buffer[4096];
+            ssize_t got = read(output[0], buffer, sizeof buffer);
+            if (got > 0) {
+                result.out.append(buffer, static_cast<size_t>(got));
+                continue;
+            }
+        }
+        if (exited) {
+            break;
+        }
+        exited = waitpid(child, &status, WNOHANG) == child;
+    }
+    close(output[0]);
+    result.exit_code = exit_code_of(status);
+    return result;
+}
+
+bool eventually(const std::function<bool()>& check, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (check()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+Environment velmora_environment(const TempDrives& drives, const Environment& extra) {
+    Environment env;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            env.emplace_back(name, value);
+        }
+    }
+    env.emplace_back("VELMORA_DRIVES", drives.drives_setting());
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pictures
+
+uint32_t RgbImage::pixel(int x, int y) const {
+    size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return static_cast<uint32_t>(rgb[at]) << 16 | static_cast<uint32_t>(rgb[at + 1]) << 8 |
+           rgb[at + 2];
+}
+
+RgbImage read_png(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return {};
+    }
+    image.format = PNG_FORMAT_RGB;
+    RgbImage result;
+    result.width = static_cast<int>(image.width);
+    result.height = static_cast<int>(image.height);
+    result.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr) == 0) {
+        return {};
+    }
+    return result;
+}
+
+::testing::AssertionResult same_zoomed_picture(const RgbImage& window, const RgbImage& page,
+                                               int scale) {
+    if (page.width == 0 || window.width != page.width * scale ||
+        window.height != page.height * scale) {
+        return ::testing::AssertionFailure()
+               << "window " << window.width << "x" << window.height << ", page " << page.width
+               << "x" << page.height << " zoomed by " << scale;
+    }
+    std::ostringstream differences;
+    int count = 0;
+    for (int y = 0; y < window.height; ++y) {
+        for (int x = 0; x < window.width; ++x) {
+            uint32_t got = window.pixel(x, y);
+            uint32_t want = page.pixel(x / scale, y / scale);
+            if (got != want && ++count <= 8) {
+                differences << "  window pixel " << x << "," << y << " (page cell column "
+                            << x / scale / 8 + 1 << " row " << y / scale / 16 + 1
+                            << "): " << std::hex << got << " instead of " << want << std::dec
+                            << "\n";
+            }
+        }
+    }
+    if (count == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << count << " pixels differ\n" << differences.str();
+}
+
+// ---------------------------------------------------------------------------------------
+// Xvfb
+
+XvfbServer::XvfbServer() {
+    dir = fresh_directory("xvfb");
+    int display_pipe[2];
+    if (pipe(display_pipe) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    pid = fork();
+    if (pid == 0) {
+        close(display_pipe[0]);
+        int quiet = open((dir / "xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        // The server picks a free display itself and writes its number to the pipe.
+        exec_with({"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-screen", "0",
+                   "1600x1200x24", "-nolisten", "tcp", "-nocursor", "-fbdir", dir.string()},
+                  {});
+    }
+    close(display_pipe[1]);
+    std::string number;
+    pollfd ready{display_pipe[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, 20000) > 0 && read(display_pipe[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(display_pipe[0]);
+    display = ":" + number;
+    screen_file = dir / "Xvfb_screen0";
+}
+
+XvfbServer::~XvfbServer() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+CommandResult XvfbServer::xdotool(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_command(argv, {{"DISPLAY", display}});
+}
+
+RgbImage XvfbServer::grab(int x, int y, int width, int height) const {
+    std::string bytes = read_file(screen_file);
+    if (bytes.size() < 100) {
+        return {};
+    }
+    auto field = [&](XwdField index) { return big_endian(bytes, static_cast<size_t>(index) * 4); };
+    size_t pixels_at = field(XWD_HEADER_SIZE) + field(XWD_COLOUR_COUNT) * XWD_COLOUR_SIZE;
+    uint32_t line = field(XWD_BYTES_PER_LINE);
+    bool lsb_first = field(XWD_BYTE_ORDER) == 0;
+    if (field(XWD_BITS_PER_PIXEL) != 32 || x + width > static_cast<int>(field(XWD_WIDTH)) ||
+        y + height > static_cast<int>(field(XWD_HEIGHT)) ||
+        bytes.size() < pixels_at + line * field(XWD_HEIGHT)) {
+        return {};
+    }
+    uint32_t masks[3] = {field(XWD_RED_MASK), field(XWD_GREEN_MASK), field(XWD_BLUE_MASK)};
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) {
+            size_t at =
+                pixels_at + static_cast<size_t>(row) * line + static_cast<size_t>(column) * 4;
+            uint32_t value = 0;
+            for (size_t i = 0; i < 4; ++i) {
+                auto byte = static_cast<uint8_t>(bytes[at + (lsb_first ? 3 - i : i)]);
+                value = value << 8 | byte;
+            }
+            for (uint32_t mask : masks) {
+                image.rgb.push_back(static_cast<uint8_t>((value & mask) >> lowest_bit(mask)));
+            }
+        }
+    }
+    return image;
+}
+
+namespace {
+
+bool read_geometry(const XvfbServer& server, WindowGeometry* window) {
+    CommandResult search = server.xdotool({"search", "--onlyvisible", "--name", "^Velmora2$"});
+    std::istringstream ids(search.out);
+    if (!(ids >> window->id)) {
+        return false;
+    }
+    CommandResult geometry = server.xdotool({"getwindowgeometry", "--shell", window->id});
+    std::istringstream lines(geometry.out);
+    for (std::string line; std::getline(lines, line);) {
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        std::string name = line.substr(0, equals);
+        int value = std::atoi(line.c_str() + equals + 1);
+        if (name == "X") {
+            window->x = value;
+        } else if (name == "Y") {
+            window->y = value;
+        } else if (name == "WIDTH") {
+            window->width = value;
+        } else if (name == "HEIGHT") {
+            window->height = value;
+        }
+    }
+    return window->width > 0;
+}
+
+bool same_geometry(const WindowGeometry& a, const WindowGeometry& b) {
+    return a.id == b.id && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+} // namespace
+
+// A window may be moved into place just after it is mapped: its place counts once it holds.
+bool find_velmora_window(const XvfbServer& server, WindowGeometry* window) {
+    return eventually([&] {
+        WindowGeometry first;
+        WindowGeometry second;
+        if (!read_geometry(server, &first)) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!read_geometry(server, &second) || !same_geometry(first, second)) {
+            return false;
+        }
+        *window = second;
+        return true;
+    });
+}
+
+// Xlib is opened here only: the test binary needs no link to it.
+bool request_window_close(const XvfbServer& server, const std::string& window_id) {
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (xlib == nullptr) {
+        return false;
+    }
+    auto open_display = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(xlib, "XOpenDisplay"));
+    auto intern_atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(xlib, "XInternAtom"));
+    auto send_event = reinterpret_cast<decltype(&XSendEvent)>(dlsym(xlib, "XSendEvent"));
+    auto flush = reinterpret_cast<decltype(&XFlush)>(dlsym(xlib, "XFlush"));
+    auto close_display = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(xlib, "XCloseDisplay"));
+    Display* connection = open_display != nullptr ? open_display(server.display.c_str()) : nullptr;
+    if (connection == nullptr || intern_atom == nullptr || send_event == nullptr ||
+        flush == nullptr || close_display == nullptr) {
+        dlclose(xlib);
+        return false;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window_id);
+    event.xclient.message_type = intern_atom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(intern_atom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    bool sent = send_event(connection, event.xclient.window, False, NoEventMask, &event) != 0;
+    flush(connection);
+    close_display(connection);
+    dlclose(xlib);
+    return sent;
+}
