@@ -1,5 +1,5 @@
 // The machine's settings: each VELMORA_ value is checked before anything else, and a
-// display that is not there yet refuses the page.
+// screen that is not there refuses the page.
 #include "platform/headless_view.h"
 #include "platform/platform.h"
 #include "support/test_machine.h"
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 
 namespace {
 
@@ -96,26 +97,23 @@ TEST(Settings, KnownValuesStartTheMachine) {
     }
 }
 
-TEST(SettingsDeathTest, DisplaysStillToComeOfferNoPageAndNoKeys) {
+// A run with no graphical display (no DISPLAY passed on) and no terminal (standard input and
+// output are not one): every real screen refuses the page with one line saying why.
+TEST(Settings, WithoutAnyScreenThePageIsRefusedWithAReason) {
     TempDrives drives;
+    write_file(drives.c / "A.WAD", std::string("PWAD\0\0\0\0\x0c\0\0\0", 12));
     for (const char* display : {"auto", "sdl", "terminal"}) {
-        ScopedMachineSettings settings(drives, {{"VELMORA_DISPLAY", display}});
-        platform_start();
-        EXPECT_FALSE(vga_set_graphics_mode()) << display;
-        EXPECT_FALSE(bios_key_ready()) << display;
-        EXPECT_FALSE(bios_key_ready()) << display;
-        EXPECT_EQ(mouse_driver_reset(), 0) << display;
-        EXPECT_EXIT(bios_read_key(), testing::ExitedWithCode(1), "^velmora: [^\n]*\n$") << display;
+        RunOptions options;
+        options.env = {{"VELMORA_DISPLAY", display}};
+        options.use_script = false;
+        RunResult result = run_velmora(drives, options);
+        EXPECT_EQ(result.exit_code, 1) << display;
+        // A window library may say more of its own before the reason.
+        const std::regex refused("velmora: [^\n]+\n"
+                                 "ERROR - You need a VGA videocard for this utility\n$");
+        EXPECT_TRUE(std::regex_search(result.err, refused)) << display << ": " << result.err;
+        EXPECT_FALSE(fs::exists(drives.c / "START.BAT")) << display;
     }
-}
-
-TEST(SettingsDeathTest, DisplayDefaultsToAuto) {
-    TempDrives drives;
-    ScopedMachineSettings settings(drives, {});
-    unsetenv("VELMORA_DISPLAY");
-    platform_start();
-    EXPECT_FALSE(vga_set_graphics_mode());
-    EXPECT_EXIT(bios_read_key(), testing::ExitedWithCode(1), "velmora: ");
 }
 
 TEST(Settings, RelativePathsAreTakenFromTheStartDirectory) {
