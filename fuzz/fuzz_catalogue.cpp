@@ -10,15 +10,6 @@
 
 namespace {
 
-void add_found(int8_t drive, const char* directory, const char* file_name) {
-    WadRecord* record = new_wad_record();
-    record->drive = drive;
-    std::snprintf(record->directory, sizeof record->directory, "%s", directory);
-    std::snprintf(record->file_name, sizeof record->file_name, "%s", file_name);
-    derive_short_name(record);
-    append_wad(record);
-}
-
 void read_then_sort() {
     read_catalogue("WADS.DSC");
     program_state.sort_enabled = 1;
@@ -35,10 +26,10 @@ void without_search(const uint8_t* data, size_t size) {
 
 void after_search(const uint8_t* data, size_t size) {
     fuzz_write_file("WADS.DSC", data, size);
-    add_found(0, ".", "A.WAD");
-    add_found(0, ".", "A.WAD");
-    add_found(3, "\\GAMES\\WADS", "CASTLE.WAD");
-    add_found(4, "WADS\\SUB", "X.WAD");
+    fuzz_add_wad(0, ".", "A.WAD");
+    fuzz_add_wad(0, ".", "A.WAD");
+    fuzz_add_wad(3, "\\GAMES\\WADS", "CASTLE.WAD");
+    fuzz_add_wad(4, "WADS\\SUB", "X.WAD");
     read_then_sort();
 }
 

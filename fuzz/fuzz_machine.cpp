@@ -1,5 +1,6 @@
 #include "fuzz_machine.h"
 
+#include "catalogue/wad_records.h"
 #include "driver/fatal_exit.h"
 #include "driver/program_state.h"
 #include "platform/platform.h"
@@ -83,4 +84,13 @@ void fuzz_run(void (*body)(const uint8_t* data, size_t size), const uint8_t* dat
         // The program ended, as it may on any input.
     }
     release_all();
+}
+
+void fuzz_add_wad(int8_t drive, const char* directory, const char* file_name) {
+    WadRecord* record = new_wad_record();
+    record->drive = drive;
+    std::snprintf(record->directory, sizeof record->directory, "%s", directory);
+    std::snprintf(record->file_name, sizeof record->file_name, "%s", file_name);
+    derive_short_name(record);
+    append_wad(record);
 }

@@ -23,5 +23,8 @@ void fuzz_write_file(const char* name, const uint8_t* data, size_t size);
 // everything. The body is a plain function so that no state can hide in a capture.
 void fuzz_run(void (*body)(const uint8_t* data, size_t size), const uint8_t* data, size_t size);
 
+// Appends a WadRecord as the directory scan would have made it.
+void fuzz_add_wad(int8_t drive, const char* directory, const char* file_name);
+
 // The host directory of drive C:.
 const std::string& fuzz_drive_c();

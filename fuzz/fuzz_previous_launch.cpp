@@ -11,26 +11,17 @@
 
 namespace {
 
-void add_wad(int8_t drive, const char* directory, const char* file_name) {
-    WadRecord* record = new_wad_record();
-    record->drive = drive;
-    std::snprintf(record->directory, sizeof record->directory, "%s", directory);
-    std::snprintf(record->file_name, sizeof record->file_name, "%s", file_name);
-    derive_short_name(record);
-    append_wad(record);
-}
-
 void read_back(const uint8_t* data, size_t size) {
     const uint8_t* split = std::find(data, data + size, uint8_t{0});
     fuzz_write_file("START.BAT", data, static_cast<size_t>(split - data));
     const uint8_t* rest = split == data + size ? split : split + 1;
     fuzz_write_file("START.OPT", rest, static_cast<size_t>(data + size - rest));
-    add_wad(0, "WADS", "CASTLE.WAD");
-    add_wad(0, ".", "X.WAD");
-    add_wad(0, ".\\SUB", "B.WAD");
-    add_wad(3, "\\WADS", "TUNES.WAD");
-    add_wad(4, "\\LEVELS", "L.WAD");
-    add_wad(5, ".", "E.WAD");
+    fuzz_add_wad(0, "WADS", "CASTLE.WAD");
+    fuzz_add_wad(0, ".", "X.WAD");
+    fuzz_add_wad(0, ".\\SUB", "B.WAD");
+    fuzz_add_wad(3, "\\WADS", "TUNES.WAD");
+    fuzz_add_wad(4, "\\LEVELS", "L.WAD");
+    fuzz_add_wad(5, ".", "E.WAD");
     program_state.last_page = 0;
     read_previous_launch(true);
 }
