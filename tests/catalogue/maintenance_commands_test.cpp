@@ -17,19 +17,9 @@ namespace {
 
 constexpr int DIALOG_RED = 4;
 
-// The box of the maintenance commands over the page: a blank margin, the double frame in
-// light red and a blank inside, rows 15 to 25 and columns 25 to 56.
+// The box of the maintenance commands over the page, rows 15 to 25 and columns 25 to 56.
 void compose_dialog_box(Page& page) {
-    const std::string line(28, '\xCD');
-    page.blank(15, 25, 32);
-    page.put(16, 25, LIGHT_RED, " \xC9" + line + "\xBB ");
-    for (int row = 17; row <= 23; ++row) {
-        page.put(row, 25, LIGHT_RED, " \xBA");
-        page.blank(row, 27, 28);
-        page.put(row, 55, LIGHT_RED, "\xBA ");
-    }
-    page.put(24, 25, LIGHT_RED, " \xC8" + line + "\xBC ");
-    page.blank(25, 25, 32);
+    compose_box(page, 15, 25, 11, 32);
 }
 
 // The box asking its question, as each command opens it.

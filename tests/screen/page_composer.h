@@ -249,18 +249,24 @@ inline void show_cursor(Page& page, const PageModel& model, int position) {
     page.recolour(WAD_NAME(position), model.wad_at(position)->selected ? LIGHT_GREEN : LIGHT_RED);
 }
 
+// A dialog box of the page: a blank margin around the double frame in light red, and a
+// blank inside.
+inline void compose_box(Page& page, int top, int left, int height, int width) {
+    const std::string line(static_cast<size_t>(width - 4), '\xCD');
+    page.blank(top, left, width);
+    page.put(top + 1, left, LIGHT_RED, " \xC9" + line + "\xBB ");
+    for (int row = top + 2; row <= top + height - 3; ++row) {
+        page.put(row, left, LIGHT_RED, " \xBA");
+        page.blank(row, left + 2, width - 4);
+        page.put(row, left + width - 2, LIGHT_RED, "\xBA ");
+    }
+    page.put(top + height - 2, left, LIGHT_RED, " \xC8" + line + "\xBC ");
+    page.blank(top + height - 1, left, width);
+}
+
 // The help page over the WAD list, with the lines a set-up leaves out left blank.
 inline void compose_help_page(Page& page, bool mouse, bool custom_ipx, bool custom_serial) {
-    const std::string line(74, '\xCD');
-    page.blank(14, 2, 78);
-    page.put(15, 2, LIGHT_RED, " \xC9" + line + "\xBB ");
-    for (int row = 16; row <= 27; ++row) {
-        page.put(row, 2, LIGHT_RED, " \xBA");
-        page.blank(row, 4, 74);
-        page.put(row, 78, LIGHT_RED, "\xBA ");
-    }
-    page.put(28, 2, LIGHT_RED, " \xC8" + line + "\xBC ");
-    page.blank(29, 2, 78);
+    compose_box(page, 14, 2, 16, 78);
     page.put(17, 24, CYAN, "The following keys are available:");
     struct HelpLine {
         int row;
