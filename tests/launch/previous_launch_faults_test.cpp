@@ -40,7 +40,7 @@ TEST_F(PreviousLaunchLoop, AResponseFileNamingAResponseFileEndsTheReading) {
         write_file(machine.drives.c / "START.OPT", dos_text(c.opt));
         EXPECT_EXIT(
             {
-                alarm(5);
+                alarm(60);
                 read_previous_launch(true);
                 _exit(program_state.launch.skill == c.skill ? 0 : 10 + program_state.launch.skill);
             },

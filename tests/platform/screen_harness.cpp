@@ -96,6 +96,37 @@ enum XwdField {
 };
 constexpr size_t XWD_COLOUR_SIZE = 12;
 
+struct Xlib {
+    decltype(&XOpenDisplay) open_display;
+    decltype(&XCloseDisplay) close_display;
+    decltype(&XInternAtom) intern_atom;
+    decltype(&XSendEvent) send_event;
+    decltype(&XFlush) flush;
+};
+
+// Xlib is opened here only: the test binary needs no link to it.
+const Xlib* xlib() {
+    static const Xlib* loaded = []() -> const Xlib* {
+        void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return nullptr;
+        }
+        static Xlib calls;
+        calls.open_display =
+            reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(library, "XOpenDisplay"));
+        calls.close_display =
+            reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(library, "XCloseDisplay"));
+        calls.intern_atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(library, "XInternAtom"));
+        calls.send_event = reinterpret_cast<decltype(&XSendEvent)>(dlsym(library, "XSendEvent"));
+        calls.flush = reinterpret_cast<decltype(&XFlush)>(dlsym(library, "XFlush"));
+        bool complete = calls.open_display != nullptr && calls.close_display != nullptr &&
+                        calls.intern_atom != nullptr && calls.send_event != nullptr &&
+                        calls.flush != nullptr;
+        return complete ? &calls : nullptr;
+    }();
+    return loaded;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -283,22 +314,73 @@ XvfbServer::XvfbServer() {
         dup2(quiet, 2);
         // The server picks a free display itself and writes its number to the pipe.
         exec_with({"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-screen", "0",
-                   "1600x1200x24", "-nolisten", "tcp", "-nocursor", "-fbdir", dir.string()},
+                   "1600x1200x24", "-nolisten", "tcp", "-nocursor", "-noreset", "-fbdir",
+                   dir.string()},
                   {});
     }
     close(display_pipe[1]);
+    std::string number = read_display_number(display_pipe[0]);
+    close(display_pipe[0]);
+    screen_file = dir / "Xvfb_screen0";
+    if (number.empty()) {
+        trouble = "Xvfb ended or gave no display number";
+        return;
+    }
+    display = ":" + number;
+    wait_for_answer();
+}
+
+std::string XvfbServer::read_display_number(int pipe_end) {
     std::string number;
-    pollfd ready{display_pipe[0], POLLIN, 0};
+    auto deadline = std::chrono::steady_clock::now() + PATIENCE;
     char c = 0;
-    while (poll(&ready, 1, 20000) > 0 && read(display_pipe[0], &c, 1) == 1 && c != '\n') {
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{pipe_end, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) {
+            continue;
+        }
+        if (read(pipe_end, &c, 1) != 1) {
+            return {};
+        }
+        if (c == '\n') {
+            return number;
+        }
         number += c;
     }
-    close(display_pipe[0]);
-    display = ":" + number;
-    screen_file = dir / "Xvfb_screen0";
+    return {};
+}
+
+// The number may come before the server serves clients, and a client that finds no server
+// makes SDL fall back on a driver that shows nothing: so a client is served here first.
+void XvfbServer::wait_for_answer() {
+    const Xlib* x = xlib();
+    if (x == nullptr) {
+        trouble = "libX11.so.6 cannot be loaded";
+        return;
+    }
+    bool server_ended = false;
+    eventually([&] {
+        connection = x->open_display(display.c_str());
+        server_ended = connection == nullptr && waitpid(pid, nullptr, WNOHANG) == pid;
+        return connection != nullptr || server_ended;
+    });
+    if (connection == nullptr) {
+        trouble = "display " + display + (server_ended ? ": Xvfb ended" : " does not answer");
+    }
+}
+
+::testing::AssertionResult XvfbServer::ready() const {
+    if (trouble.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << trouble << "; Xvfb's log:\n"
+                                         << read_file(dir / "xvfb.log");
 }
 
 XvfbServer::~XvfbServer() {
+    if (connection != nullptr) {
+        xlib()->close_display(static_cast<Display*>(connection));
+    }
     if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
@@ -350,10 +432,13 @@ RgbImage XvfbServer::grab(int x, int y, int width, int height) const {
 
 namespace {
 
-bool read_geometry(const XvfbServer& server, WindowGeometry* window) {
+// Fills in the window's place; else notes what xdotool answered instead.
+bool read_geometry(const XvfbServer& server, WindowGeometry* window, std::string* seen) {
     CommandResult search = server.xdotool({"search", "--onlyvisible", "--name", "^Velmora2$"});
     std::istringstream ids(search.out);
     if (!(ids >> window->id)) {
+        *seen = "xdotool search ended with " + std::to_string(search.exit_code) + ", saying \"" +
+                search.out + "\"";
         return false;
     }
     CommandResult geometry = server.xdotool({"getwindowgeometry", "--shell", window->id});
@@ -375,6 +460,7 @@ bool read_geometry(const XvfbServer& server, WindowGeometry* window) {
             window->height = value;
         }
     }
+    *seen = "window " + window->id + " with the geometry \"" + geometry.out + "\"";
     return window->width > 0;
 }
 
@@ -385,49 +471,58 @@ bool same_geometry(const WindowGeometry& a, const WindowGeometry& b) {
 } // namespace
 
 // A window may be moved into place just after it is mapped: its place counts once it holds.
-bool find_velmora_window(const XvfbServer& server, WindowGeometry* window) {
-    return eventually([&] {
+::testing::AssertionResult find_velmora_window(const XvfbServer& server, WindowGeometry* window,
+                                               BackgroundProcess* program) {
+    if (::testing::AssertionResult ready = server.ready(); !ready) {
+        return ready;
+    }
+    std::string seen = "nothing";
+    bool found = false;
+    eventually([&] {
+        if (program != nullptr && !program->running()) {
+            return true;
+        }
         WindowGeometry first;
         WindowGeometry second;
-        if (!read_geometry(server, &first)) {
+        if (!read_geometry(server, &first, &seen)) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!read_geometry(server, &second) || !same_geometry(first, second)) {
+        if (!read_geometry(server, &second, &seen) || !same_geometry(first, second)) {
             return false;
         }
         *window = second;
+        found = true;
         return true;
     });
+    if (found) {
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "no steady window named Velmora2 on " << server.display << "; last seen: " << seen;
+    if (program != nullptr && !program->running()) {
+        failure << "; the program ended with " << program->status << ", saying:\n"
+                << program->err();
+    }
+    return failure;
 }
 
-// Xlib is opened here only: the test binary needs no link to it.
 bool request_window_close(const XvfbServer& server, const std::string& window_id) {
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (xlib == nullptr) {
-        return false;
-    }
-    auto open_display = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(xlib, "XOpenDisplay"));
-    auto intern_atom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(xlib, "XInternAtom"));
-    auto send_event = reinterpret_cast<decltype(&XSendEvent)>(dlsym(xlib, "XSendEvent"));
-    auto flush = reinterpret_cast<decltype(&XFlush)>(dlsym(xlib, "XFlush"));
-    auto close_display = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(xlib, "XCloseDisplay"));
-    Display* connection = open_display != nullptr ? open_display(server.display.c_str()) : nullptr;
-    if (connection == nullptr || intern_atom == nullptr || send_event == nullptr ||
-        flush == nullptr || close_display == nullptr) {
-        dlclose(xlib);
+    const Xlib* x = xlib();
+    Display* connection = x != nullptr ? x->open_display(server.display.c_str()) : nullptr;
+    if (connection == nullptr) {
         return false;
     }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = std::stoul(window_id);
-    event.xclient.message_type = intern_atom(connection, "WM_PROTOCOLS", False);
+    event.xclient.message_type = x->intern_atom(connection, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(intern_atom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] =
+        static_cast<long>(x->intern_atom(connection, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    bool sent = send_event(connection, event.xclient.window, False, NoEventMask, &event) != 0;
-    flush(connection);
-    close_display(connection);
-    dlclose(xlib);
+    bool sent = x->send_event(connection, event.xclient.window, False, NoEventMask, &event) != 0;
+    x->flush(connection);
+    x->close_display(connection);
     return sent;
 }

@@ -17,6 +17,10 @@
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
+// How long a test waits for something that is bound to come. A loaded two-core machine
+// makes it come late, never this late: the limit only keeps a broken run from hanging.
+constexpr std::chrono::seconds PATIENCE{180};
+
 // A program running in the background with its output in files; killed if still running
 // at the end.
 struct BackgroundProcess {
@@ -28,7 +32,7 @@ struct BackgroundProcess {
 
     // The exit code (or 128 + signal) once it ended, -1 when it is still running after
     // the timeout.
-    int wait(std::chrono::milliseconds timeout);
+    int wait(std::chrono::milliseconds timeout = PATIENCE);
     bool running();
     std::string out() const { return read_file(out_path); }
     std::string err() const { return read_file(err_path); }
@@ -48,8 +52,7 @@ struct CommandResult {
 CommandResult run_command(const std::vector<std::string>& argv, const Environment& env = {});
 
 // Retries check until it holds, up to the timeout; true when it held.
-bool eventually(const std::function<bool()>& check,
-                std::chrono::milliseconds timeout = std::chrono::seconds(20));
+bool eventually(const std::function<bool()>& check, std::chrono::milliseconds timeout = PATIENCE);
 
 // The environment velmora needs for a run on drives: the drives and the sanitizer options.
 Environment velmora_environment(const TempDrives& drives, const Environment& extra);
@@ -71,21 +74,32 @@ RgbImage read_png(const fs::path& path);
                                                int scale);
 
 // An X server of its own for one test, its screen kept in a file without the pointer.
+// The constructor returns once the server answers a client; the harness keeps that first
+// connection open, so the server never resets between the clients of a test.
 struct XvfbServer {
     XvfbServer();
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
+    // Success once the display answered; else what went wrong, with the server's log.
+    ::testing::AssertionResult ready() const;
+
     std::string display;  // ":N"
     fs::path screen_file; // the frame buffer in XWD form
     pid_t pid = -1;
     fs::path dir;
+    void* connection = nullptr; // the harness's own Display
+    std::string trouble;        // why the display does not answer; empty when it does
 
     // What xdotool answers on this display.
     CommandResult xdotool(const std::vector<std::string>& arguments) const;
     // A part of the screen as it is now; an empty image when the file cannot be read.
     RgbImage grab(int x, int y, int width, int height) const;
+
+  private:
+    static std::string read_display_number(int pipe_end);
+    void wait_for_answer();
 };
 
 // The window of a velmora run on an XvfbServer.
@@ -97,8 +111,10 @@ struct WindowGeometry {
     int height = 0;
 };
 
-// Waits for the window named Velmora2 to be mapped; false when none came.
-bool find_velmora_window(const XvfbServer& server, WindowGeometry* window);
+// Waits for the window named Velmora2 to be mapped and to hold its place; a failure says
+// what the display showed instead and, when the program has ended, how it ended.
+::testing::AssertionResult find_velmora_window(const XvfbServer& server, WindowGeometry* window,
+                                               BackgroundProcess* program = nullptr);
 
 // Asks the window to close as a window manager does (WM_DELETE_WINDOW).
 bool request_window_close(const XvfbServer& server, const std::string& window_id);

@@ -68,6 +68,7 @@ struct WindowRun {
     TempDrives drives;
     XvfbServer server;
     WindowGeometry window;
+    ::testing::AssertionResult window_up = ::testing::AssertionFailure();
     bool mouse = true;
     int scale = 2;
     std::string display = "sdl";
@@ -132,7 +133,7 @@ struct WindowRun {
 
     std::unique_ptr<BackgroundProcess> start_window() {
         // The pointer starts off the window, so the driver keeps its own starting place.
-        server.xdotool({"mousemove", "--sync", "1599", "1199"});
+        CommandResult moved = server.xdotool({"mousemove", "--sync", "1599", "1199"});
         Environment settings = {{"DISPLAY", server.display},
                                 {"VELMORA_DISPLAY", display},
                                 {"VELMORA_SCALE", std::to_string(scale)},
@@ -140,8 +141,12 @@ struct WindowRun {
         auto velmora = std::make_unique<BackgroundProcess>(std::vector<std::string>{VELMORA_BINARY},
                                                            velmora_environment(drives, settings),
                                                            drives.c, drives.root);
-        if (find_velmora_window(server, &window)) {
+        window_up = find_velmora_window(server, &window, velmora.get());
+        if (window_up) {
             server.xdotool({"windowfocus", "--sync", window.id});
+        }
+        if (moved.exit_code != 0) {
+            window_up << "; moving the pointer away first said: " << moved.out;
         }
         return velmora;
     }
@@ -149,6 +154,7 @@ struct WindowRun {
     // The window run: each step's actions, then the window against that step's picture.
     void run_window(const std::vector<Step>& steps, const LaunchFiles& expected) {
         std::unique_ptr<BackgroundProcess> velmora = start_window();
+        ASSERT_TRUE(window_up);
         ASSERT_EQ(window.width, 640 * scale) << velmora->err();
         ASSERT_EQ(window.height, 480 * scale);
         ASSERT_TRUE(shows(0));
@@ -159,7 +165,7 @@ struct WindowRun {
             ASSERT_TRUE(shows(i + 1));
         }
         perform(key("Return"));
-        EXPECT_EQ(velmora->wait(std::chrono::seconds(20)), 0) << velmora->err();
+        EXPECT_EQ(velmora->wait(), 0) << velmora->err();
         LaunchFiles written = take_launch_files();
         EXPECT_EQ(written.bat, expected.bat);
         EXPECT_EQ(written.opt, expected.opt);
@@ -243,7 +249,7 @@ TEST(Window, ClosingItEndsAsEscapeDoesAlsoWhileADialogWaits) {
         options.env = {{"VELMORA_MOUSE", "1"}};
         run_velmora(run.drives, options);
         std::unique_ptr<BackgroundProcess> velmora = run.start_window();
-        ASSERT_GT(run.window.width, 0) << c.name << velmora->err();
+        ASSERT_TRUE(run.window_up) << c.name;
         for (const Action& action : c.before.actions) {
             run.perform(action);
         }
@@ -255,7 +261,7 @@ TEST(Window, ClosingItEndsAsEscapeDoesAlsoWhileADialogWaits) {
         } else {
             ASSERT_TRUE(request_window_close(run.server, run.window.id)) << c.name;
         }
-        EXPECT_EQ(velmora->wait(std::chrono::seconds(20)), 1) << c.name;
+        EXPECT_EQ(velmora->wait(), 1) << c.name;
         EXPECT_EQ(velmora->err(), "Program aborted - Thank you for using DOOM ][ Velmora2\n")
             << c.name;
         EXPECT_FALSE(fs::exists(run.drives.c / "START.BAT")) << c.name;
@@ -281,12 +287,13 @@ TEST(Window, UnusableFontIsAClearMessageBeforeTheVgaOne) {
         write_file(drives.c / "WADS.DSC", dos_text("0 . ARENA.WAD M01\n"));
         write_file(drives.c / "VELMORA2.CFG", dos_text("NOSEARCH\n"));
         XvfbServer server;
+        ASSERT_TRUE(server.ready());
         BackgroundProcess velmora({VELMORA_BINARY},
                                   velmora_environment(drives, {{"DISPLAY", server.display},
                                                                {"VELMORA_DISPLAY", "sdl"},
                                                                {"VELMORA_FONT", c.font}}),
                                   drives.c, drives.root);
-        EXPECT_EQ(velmora.wait(std::chrono::seconds(20)), 1);
+        EXPECT_EQ(velmora.wait(), 1);
         EXPECT_EQ(velmora.err(), "velmora: the font " + c.font + " cannot be used: " + c.reason +
                                      "\nERROR - You need a VGA videocard for this utility\n");
     }
@@ -300,10 +307,11 @@ TEST(Window, ResizedWindowKeepsThePageSharpAtAWholeZoomOnBlack) {
     options.env = {{"VELMORA_MOUSE", "1"}};
     run_velmora(run.drives, options);
     std::unique_ptr<BackgroundProcess> velmora = run.start_window();
+    ASSERT_TRUE(run.window_up);
     ASSERT_TRUE(run.shows(0)) << velmora->err();
     run.server.xdotool({"windowmove", "--sync", run.window.id, "0", "0"});
     run.server.xdotool({"windowsize", "--sync", run.window.id, "1500", "1100"});
-    ASSERT_TRUE(find_velmora_window(run.server, &run.window));
+    ASSERT_TRUE(find_velmora_window(run.server, &run.window, velmora.get()));
     ASSERT_EQ(run.window.width, 1500);
     RgbImage page = read_png(run.picture(0));
     // Twice the page fits; it sits in the middle: (1500 - 1280) / 2, (1100 - 960) / 2.
@@ -320,11 +328,12 @@ TEST(Window, ResizedWindowKeepsThePageSharpAtAWholeZoomOnBlack) {
             << x << "," << y;
     }
     ASSERT_TRUE(request_window_close(run.server, run.window.id));
-    EXPECT_EQ(velmora->wait(std::chrono::seconds(20)), 1);
+    EXPECT_EQ(velmora->wait(), 1);
 }
 
 TEST(Window, SystemPointerIsShownAndHiddenAsTheDriversCursor) {
     XvfbServer server;
+    ASSERT_TRUE(server.ready());
     TempDrives drives;
     fs::path previous = fs::current_path();
     fs::current_path(drives.c);
