@@ -12,51 +12,28 @@
 namespace {
 
 constexpr int16_t AUTO_SELECT_NO_MAP = 1;
-constexpr int AUTO_SELECT_LAST_MAP = 99; // the highest map the level field can show
-
-struct MapUnion {
-    uint32_t maps_01_32;
-    uint32_t maps_33_64;
-    uint32_t maps_65_96;
-    uint16_t maps_97_112;
-};
 
 // The selected WADs are read again from their files, so a WAD changed on disk since the
-// catalogue was written counts with the maps it holds now.
-MapUnion maps_of_selected_wads() {
-    MapUnion maps = {0, 0, 0, 0};
+// catalogue was written counts with the maps it holds now. The result is a record that
+// holds only their maps.
+WadRecord maps_of_selected_wads() {
+    WadRecord maps{};
     for (int16_t i = 0; i < program_state.wads.count; ++i) {
         const WadRecord* wad = program_state.wads.items[i];
         if (wad->selected == 0) {
             continue;
         }
         analyse_wad(i, true);
-        maps.maps_01_32 |= wad->maps_01_32;
-        maps.maps_33_64 |= wad->maps_33_64;
-        maps.maps_65_96 |= wad->maps_65_96;
-        maps.maps_97_112 = static_cast<uint16_t>(maps.maps_97_112 | wad->maps_97_112);
+        add_maps_of(&maps, wad);
     }
     return maps;
 }
 
-bool has_map(const MapUnion& maps, int number) {
-    if (number <= 32) {
-        return (maps.maps_01_32 >> (number - 1) & 1u) != 0;
-    }
-    if (number <= 64) {
-        return (maps.maps_33_64 >> (number - 33) & 1u) != 0;
-    }
-    if (number <= 96) {
-        return (maps.maps_65_96 >> (number - 65) & 1u) != 0;
-    }
-    return (uint32_t{maps.maps_97_112} >> (number - 97) & 1u) != 0;
-}
-
 // Maps past 99 cannot be started from the level field; WADs that hold only those count
 // as holding no map, as their catalogue line lists none.
-int16_t lowest_map(const MapUnion& maps) {
-    for (int number = 1; number <= AUTO_SELECT_LAST_MAP; ++number) {
-        if (has_map(maps, number)) {
+int16_t lowest_map(const WadRecord& maps) {
+    for (int number = 1; number <= WARP_LEVEL_LAST; ++number) {
+        if (has_map(&maps, number)) {
             return static_cast<int16_t>(number);
         }
     }

@@ -36,24 +36,6 @@ void pad_with_spaces(SummaryText& summary, size_t width) {
     }
 }
 
-bool has_map(const WadRecord* record, int number) {
-    if (number <= 32) {
-        return (record->maps_01_32 >> (number - 1) & 1u) != 0;
-    }
-    if (number <= 64) {
-        return (record->maps_33_64 >> (number - 33) & 1u) != 0;
-    }
-    if (number <= 96) {
-        return (record->maps_65_96 >> (number - 65) & 1u) != 0;
-    }
-    return (record->maps_97_112 >> (number - 97) & 1u) != 0;
-}
-
-bool has_any_map(const WadRecord* record) {
-    return (record->maps_01_32 | record->maps_33_64 | record->maps_65_96 | record->maps_97_112) !=
-           0;
-}
-
 // Consecutive maps form one run even across the boundaries of the masks.
 void append_map_list(SummaryText& summary, const WadRecord* record) {
     bool first_run = true;

@@ -16,7 +16,6 @@ constexpr size_t WAD_HEADER_SIZE = 12;
 constexpr size_t WAD_ENTRY_SIZE = 16;
 constexpr size_t LUMP_NAME_SIZE = 8;
 constexpr int32_t ENTRIES_PER_BLOCK = 4096;
-constexpr int MAP_NUMBER_MAX = 112;
 
 struct LumpEntry {
     uint32_t data_offset;
@@ -76,21 +75,6 @@ int leading_number(std::string_view text) {
     return negative ? -value : value;
 }
 
-void record_map(WadRecord* record, int number) {
-    if (number < 1 || number > MAP_NUMBER_MAX) {
-        return;
-    }
-    if (number <= 32) {
-        record->maps_01_32 |= 1u << (number - 1);
-    } else if (number <= 64) {
-        record->maps_33_64 |= 1u << (number - 33);
-    } else if (number <= 96) {
-        record->maps_65_96 |= 1u << (number - 65);
-    } else {
-        record->maps_97_112 = static_cast<uint16_t>(record->maps_97_112 | 1u << (number - 97));
-    }
-}
-
 std::string_view name_text(const LumpEntry& entry) {
     const char* end = std::find(entry.name, entry.name + LUMP_NAME_SIZE, '\0');
     return {entry.name, static_cast<size_t>(end - entry.name)};
@@ -110,7 +94,7 @@ void classify_lump(WadRecord* record, const LumpEntry& entry) {
     case LUMP_LEVEL:
         break;
     case LUMP_MAP:
-        record_map(record, leading_number(name_text(entry).substr(LUMP_MAP_MARKER.size())));
+        add_map(record, leading_number(name_text(entry).substr(LUMP_MAP_MARKER.size())));
         break;
     case LUMP_CONTENT:
         record->content |= group->content_flag;
@@ -151,10 +135,7 @@ void read_entries(DosFile* file, WadRecord* record, int32_t lump_count) {
 
 void clear_content(WadRecord* record) {
     record->content = 0;
-    record->maps_01_32 = 0;
-    record->maps_33_64 = 0;
-    record->maps_65_96 = 0;
-    record->maps_97_112 = 0;
+    clear_maps(record);
 }
 
 void read_lump_directory(WadRecord* record) {

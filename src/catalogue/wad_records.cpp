@@ -37,6 +37,65 @@ void derive_short_name(WadRecord* record) {
     record->short_name[SHORT_NAME_LENGTH] = '\0';
 }
 
+namespace {
+
+bool is_map_number(int number) {
+    return number >= MAP_NUMBER_FIRST && number <= MAP_NUMBER_LAST;
+}
+
+// Each word of map bits starts at a multiple of 32 maps.
+uint32_t map_bit(int number) {
+    return 1u << ((number - 1) % 32);
+}
+
+uint32_t map_word(const WadRecord* record, int number) {
+    return number <= 32   ? record->maps_01_32
+           : number <= 64 ? record->maps_33_64
+           : number <= 96 ? record->maps_65_96
+                          : record->maps_97_112;
+}
+
+} // namespace
+
+bool has_map(const WadRecord* record, int number) {
+    return is_map_number(number) && (map_word(record, number) & map_bit(number)) != 0;
+}
+
+bool has_any_map(const WadRecord* record) {
+    return (record->maps_01_32 | record->maps_33_64 | record->maps_65_96 | record->maps_97_112) !=
+           0;
+}
+
+void add_map(WadRecord* record, int number) {
+    if (!is_map_number(number)) {
+        return;
+    }
+    uint32_t bit = map_bit(number);
+    if (number <= 32) {
+        record->maps_01_32 |= bit;
+    } else if (number <= 64) {
+        record->maps_33_64 |= bit;
+    } else if (number <= 96) {
+        record->maps_65_96 |= bit;
+    } else {
+        record->maps_97_112 = static_cast<uint16_t>(record->maps_97_112 | bit);
+    }
+}
+
+void add_maps_of(WadRecord* into, const WadRecord* from) {
+    into->maps_01_32 |= from->maps_01_32;
+    into->maps_33_64 |= from->maps_33_64;
+    into->maps_65_96 |= from->maps_65_96;
+    into->maps_97_112 = static_cast<uint16_t>(into->maps_97_112 | from->maps_97_112);
+}
+
+void clear_maps(WadRecord* record) {
+    record->maps_01_32 = 0;
+    record->maps_33_64 = 0;
+    record->maps_65_96 = 0;
+    record->maps_97_112 = 0;
+}
+
 void append_wad(WadRecord* record) {
     WadList& list = program_state.wads;
     list.items[list.count++] = record;

@@ -14,6 +14,10 @@ constexpr int WAD_LIST_CAPACITY = 1000;
 constexpr int WAD_DIR_LIST_CAPACITY = 400;
 constexpr int AUTO_INCLUDE_CAPACITY = 5;
 
+// A WAD's maps are MAP01 to MAP112, one bit each in the record.
+constexpr int MAP_NUMBER_FIRST = 1;
+constexpr int MAP_NUMBER_LAST = 112;
+
 constexpr int SHORT_NAME_LENGTH = 8;
 constexpr int DESCRIPTION_LENGTH = 16;
 constexpr int WADS_PER_PAGE = 54;
@@ -66,6 +70,15 @@ WadDirRecord* new_wad_dir_record();
 // short_name from file_name: the name without its last four characters, at most 8 of
 // them, padded with spaces to 8.
 void derive_short_name(WadRecord* record);
+
+// The map bits of a record. A number outside MAP_NUMBER_FIRST to MAP_NUMBER_LAST is no
+// map: add_map ignores it and has_map is false for it.
+bool has_map(const WadRecord* record, int number);
+bool has_any_map(const WadRecord* record);
+void add_map(WadRecord* record, int number);
+// Adds every map of from to into.
+void add_maps_of(WadRecord* into, const WadRecord* from);
+void clear_maps(WadRecord* record);
 
 // Appends to the end of the WadList; the caller has checked the capacity.
 void append_wad(WadRecord* record);

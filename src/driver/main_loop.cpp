@@ -22,16 +22,12 @@ constexpr int16_t LAST_CELL_COLUMN = 79;
 using KeyAction = bool (*)(uint16_t key);
 using ClickAction = bool (*)();
 
-uint8_t scan_code_of(uint16_t key) {
-    return static_cast<uint8_t>(key >> 8);
-}
-
 [[noreturn]] void abort_program() {
     fatal_exit(1, "%s", ABORT_MESSAGE);
 }
 
 bool list_cursor_key(uint16_t key) {
-    wad_list_action(SOURCE_KEYBOARD, scan_code_of(key));
+    wad_list_action(SOURCE_KEYBOARD, bios_scan_code(key));
     return true;
 }
 
@@ -49,18 +45,19 @@ struct ScanCodeKey {
 // Tested before the characters, so keys that share a scan code act alike (the keypad
 // with Num Lock on).
 constexpr ScanCodeKey SCAN_CODE_KEYS[] = {
-    {0x51, KEY_ALWAYS, [](uint16_t) { return previous_page_action(SOURCE_KEYBOARD), true; }},
-    {0x49, KEY_ALWAYS, [](uint16_t) { return next_page_action(SOURCE_KEYBOARD), true; }},
+    {SCAN_PAGE_DOWN, KEY_ALWAYS,
+     [](uint16_t) { return previous_page_action(SOURCE_KEYBOARD), true; }},
+    {SCAN_PAGE_UP, KEY_ALWAYS, [](uint16_t) { return next_page_action(SOURCE_KEYBOARD), true; }},
     {SCAN_LEFT, KEY_WITHOUT_MOUSE, list_cursor_key},
     {SCAN_RIGHT, KEY_WITHOUT_MOUSE, list_cursor_key},
     {SCAN_UP, KEY_WITHOUT_MOUSE, list_cursor_key},
     {SCAN_DOWN, KEY_WITHOUT_MOUSE, list_cursor_key},
     {SCAN_SPACE, KEY_WITHOUT_MOUSE, list_cursor_key},
-    {0x53, KEY_ALWAYS, [](uint16_t) { return command_delete(), true; }},
-    {0x42, KEY_ALWAYS, [](uint16_t) { return command_resort(), true; }},
-    {0x3F, KEY_ALWAYS, [](uint16_t) { return command_rescan(), true; }},
-    {0x3B, KEY_ALWAYS, [](uint16_t) { return show_help_page(), true; }},
-    {0x41, KEY_ALWAYS, [](uint16_t) { return command_convert_names(), true; }},
+    {SCAN_DELETE, KEY_ALWAYS, [](uint16_t) { return command_delete(), true; }},
+    {SCAN_F8, KEY_ALWAYS, [](uint16_t) { return command_resort(), true; }},
+    {SCAN_F5, KEY_ALWAYS, [](uint16_t) { return command_rescan(), true; }},
+    {SCAN_F1, KEY_ALWAYS, [](uint16_t) { return show_help_page(), true; }},
+    {SCAN_F7, KEY_ALWAYS, [](uint16_t) { return command_convert_names(), true; }},
 };
 
 struct CharacterKey {
@@ -151,7 +148,7 @@ void poll_mouse_for_abort() {
 
 // Hands one key (scan code high, character low) to its action.
 bool dispatch_key(uint16_t key) {
-    uint8_t scan_code = scan_code_of(key);
+    uint8_t scan_code = bios_scan_code(key);
     for (const ScanCodeKey& rule : SCAN_CODE_KEYS) {
         if (rule.scan_code == scan_code && key_condition_holds(rule.condition)) {
             return rule.action(key);

@@ -13,13 +13,17 @@ struct LaunchOptions {
     int16_t players;    // 2 to 4, with IPX
     int16_t socket;     // IPX socket number
     int16_t com_port;   // 1 to 4, with serial
-    int16_t warp_level; // 1 to 99, the start map
+    int16_t warp_level; // WARP_LEVEL_FIRST to WARP_LEVEL_LAST, the start map
     uint8_t deathmatch; // never together with altdeath
     uint8_t altdeath;   // deathmatch v2.0
     uint8_t respawn;
     uint8_t no_monsters; // never together with respawn or fast
     uint8_t fast;
 };
+
+// The start maps the level field offers and the previous launch may name.
+constexpr int16_t WARP_LEVEL_FIRST = 1;
+constexpr int16_t WARP_LEVEL_LAST = 99;
 
 // The values the program starts with; reading the previous launch resets to them too.
 constexpr LaunchOptions INITIAL_LAUNCH_OPTIONS = {3, PLAY_ALONE, 2, 0, 1, 1, 0, 0, 0, 0, 0};

@@ -124,6 +124,49 @@ void dos_close_all();
 // ---------------------------------------------------------------------------------------
 // BIOS keyboard (interrupt 0x16)
 
+// The scan codes of the keys by their place on the US keyboard.
+constexpr uint8_t SCAN_ESCAPE = 0x01;
+constexpr uint8_t SCAN_BACKSPACE = 0x0E;
+constexpr uint8_t SCAN_TAB = 0x0F;
+constexpr uint8_t SCAN_ENTER = 0x1C;
+constexpr uint8_t SCAN_KEYPAD_STAR = 0x37;
+constexpr uint8_t SCAN_SPACE = 0x39;
+constexpr uint8_t SCAN_F1 = 0x3B;
+constexpr uint8_t SCAN_F5 = 0x3F;
+constexpr uint8_t SCAN_F7 = 0x41;
+constexpr uint8_t SCAN_F8 = 0x42;
+constexpr uint8_t SCAN_F10 = 0x44;
+constexpr uint8_t SCAN_HOME = 0x47; // keypad 7
+constexpr uint8_t SCAN_UP = 0x48;   // keypad 8
+constexpr uint8_t SCAN_PAGE_UP = 0x49;
+constexpr uint8_t SCAN_KEYPAD_MINUS = 0x4A;
+constexpr uint8_t SCAN_LEFT = 0x4B;
+constexpr uint8_t SCAN_KEYPAD_5 = 0x4C;
+constexpr uint8_t SCAN_RIGHT = 0x4D;
+constexpr uint8_t SCAN_KEYPAD_PLUS = 0x4E;
+constexpr uint8_t SCAN_END = 0x4F;
+constexpr uint8_t SCAN_DOWN = 0x50;
+constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
+constexpr uint8_t SCAN_INSERT = 0x52;
+constexpr uint8_t SCAN_DELETE = 0x53; // keypad decimal point
+constexpr uint8_t SCAN_F11 = 0x57;
+constexpr uint8_t SCAN_F12 = 0x58;
+constexpr uint8_t SCAN_SLASH = 0x35;
+// The BIOS reports F11 and F12 with codes of their own, not their keyboard scan codes.
+constexpr uint8_t BIOS_CODE_F11 = 0x85;
+constexpr uint8_t BIOS_CODE_F12 = 0x86;
+
+// A key's BIOS value: scan code in the high byte, character in the low byte.
+constexpr uint16_t bios_key(uint8_t scan, char character = '\0') {
+    return static_cast<uint16_t>(scan << 8 | static_cast<uint8_t>(character));
+}
+
+constexpr uint8_t bios_scan_code(uint16_t key) {
+    return static_cast<uint8_t>(key >> 8);
+}
+
+constexpr uint16_t BIOS_KEY_ESCAPE = bios_key(SCAN_ESCAPE, '\x1B');
+
 // True when a key is waiting; the key stays waiting.
 bool bios_key_ready();
 

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char* WINDOW_TITLE = "Velmora2";
-constexpr uint16_t KEY_ESCAPE = 0x011B;
 // Long enough that a waiting page costs next to nothing, short enough to be unnoticed.
 constexpr int IDLE_WAIT_MS = 10;
 
@@ -328,7 +327,7 @@ uint16_t sdl_read_key() {
     while (!sdl_key_ready()) {
     }
     if (sdl_window.closed) {
-        return KEY_ESCAPE;
+        return BIOS_KEY_ESCAPE;
     }
     return key_buffer_pop(sdl_window.keys);
 }

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint16_t KEY_ESCAPE_VALUE = 0x011B;
 // Long enough that a waiting page costs next to nothing, short enough to be unnoticed.
 constexpr int IDLE_WAIT_MS = 10;
 // How long an Escape waits for the rest of a sequence: terminals send a sequence at once.
@@ -521,7 +520,7 @@ uint16_t terminal_read_key() {
     while (!terminal_key_ready()) {
     }
     if (terminal.quit) {
-        return KEY_ESCAPE_VALUE;
+        return BIOS_KEY_ESCAPE;
     }
     return key_buffer_pop(terminal.keys);
 }

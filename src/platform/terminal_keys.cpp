@@ -6,7 +6,6 @@ namespace {
 
 constexpr char ESC = '\x1B';
 constexpr uint8_t DEL = 0x7F;
-constexpr uint16_t KEY_ESCAPE = 0x011B;
 constexpr uint16_t KEY_BACKSPACE = 0x0E08;
 constexpr size_t X10_REPORT_BYTES = 3;
 constexpr int X10_OFFSET = 32;
@@ -325,7 +324,7 @@ Parse parse_escape(const std::string& pending, size_t at, std::vector<TerminalEv
         add_key(events, us_alt_character_value(static_cast<uint8_t>(next)));
         return whole(2);
     }
-    add_key(events, KEY_ESCAPE);
+    add_key(events, BIOS_KEY_ESCAPE);
     return whole(1);
 }
 
@@ -363,7 +362,7 @@ Parse parse_one(const std::string& pending, size_t at, const std::vector<KnownSe
 // A sequence cut short for good: its Escape is the Escape key, anything else is dropped.
 void read_cut_short(const std::string& pending, size_t at, std::vector<TerminalEvent>& events) {
     if (pending[at] == ESC) {
-        add_key(events, KEY_ESCAPE);
+        add_key(events, BIOS_KEY_ESCAPE);
     }
 }
 

@@ -64,7 +64,7 @@ struct KeyTable {
 // The typing keys: Escape, the digit row, the letters and their neighbours, Space.
 constexpr void set_main_keys(KeyTable& table) {
     KeyValues* v = table.values;
-    v[SCAN_ESCAPE] = {0x011B, 0x011B, 0x011B, 0};
+    v[SCAN_ESCAPE] = {BIOS_KEY_ESCAPE, BIOS_KEY_ESCAPE, BIOS_KEY_ESCAPE, 0};
     v[0x02] = symbol(0x02, '1', '!', 0, 0x7800);
     v[0x03] = {0x0332, 0x0340, 0x0300, 0x7900};
     v[0x04] = symbol(0x04, '3', '#', 0, 0x7A00);
@@ -102,9 +102,8 @@ constexpr void set_function_keys(KeyTable& table) {
         v[scan] = function_key(scan, static_cast<uint8_t>(0x54 + i), static_cast<uint8_t>(0x5E + i),
                                static_cast<uint8_t>(0x68 + i));
     }
-    // The BIOS reports F11 and F12 with codes of their own, not their keyboard scan codes.
-    v[SCAN_F11] = function_key(0x85, 0x87, 0x89, 0x8B);
-    v[SCAN_F12] = function_key(0x86, 0x88, 0x8A, 0x8C);
+    v[SCAN_F11] = function_key(BIOS_CODE_F11, 0x87, 0x89, 0x8B);
+    v[SCAN_F12] = function_key(BIOS_CODE_F12, 0x88, 0x8A, 0x8C);
 }
 
 constexpr void set_keypad_keys(KeyTable& table) {

@@ -3,6 +3,8 @@
 // Every real screen turns its host's keys into these.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
 
 struct KeyModifiers {
@@ -23,31 +25,6 @@ struct PcKey {
 constexpr PcKey grey_key(uint8_t scan) {
     return PcKey{scan, true};
 }
-
-constexpr uint8_t SCAN_ESCAPE = 0x01;
-constexpr uint8_t SCAN_BACKSPACE = 0x0E;
-constexpr uint8_t SCAN_TAB = 0x0F;
-constexpr uint8_t SCAN_ENTER = 0x1C;
-constexpr uint8_t SCAN_KEYPAD_STAR = 0x37;
-constexpr uint8_t SCAN_SPACE = 0x39;
-constexpr uint8_t SCAN_F1 = 0x3B;
-constexpr uint8_t SCAN_F10 = 0x44;
-constexpr uint8_t SCAN_HOME = 0x47; // keypad 7
-constexpr uint8_t SCAN_UP = 0x48;   // keypad 8
-constexpr uint8_t SCAN_PAGE_UP = 0x49;
-constexpr uint8_t SCAN_KEYPAD_MINUS = 0x4A;
-constexpr uint8_t SCAN_LEFT = 0x4B;
-constexpr uint8_t SCAN_KEYPAD_5 = 0x4C;
-constexpr uint8_t SCAN_RIGHT = 0x4D;
-constexpr uint8_t SCAN_KEYPAD_PLUS = 0x4E;
-constexpr uint8_t SCAN_END = 0x4F;
-constexpr uint8_t SCAN_DOWN = 0x50;
-constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
-constexpr uint8_t SCAN_INSERT = 0x52;
-constexpr uint8_t SCAN_DELETE = 0x53; // keypad decimal point
-constexpr uint8_t SCAN_F11 = 0x57;
-constexpr uint8_t SCAN_F12 = 0x58;
-constexpr uint8_t SCAN_SLASH = 0x35;
 
 // Function key F1 to F12 by its number.
 constexpr PcKey pc_function_key(int number) {

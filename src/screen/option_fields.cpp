@@ -13,8 +13,6 @@ constexpr int16_t PLAYERS_FIRST = 2;
 constexpr int16_t PLAYERS_LAST = 4;
 constexpr int16_t COM_PORT_FIRST = 1;
 constexpr int16_t COM_PORT_LAST = 4;
-constexpr int16_t LEVEL_FIRST = 1;
-constexpr int16_t LEVEL_LAST = 99;
 constexpr int16_t PLAYERS_LINE_ROW = 6;
 
 using DrawSwitch = void (*)(bool highlight);
@@ -162,7 +160,7 @@ void switch_action(ActionSource source, ScreenField field) {
 
 // One step of the level up (step +1, arrow on the right) or down (step -1, on the left).
 void level_action(ActionSource source, int16_t step) {
-    int16_t limit = step > 0 ? LEVEL_LAST : LEVEL_FIRST;
+    int16_t limit = step > 0 ? WARP_LEVEL_LAST : WARP_LEVEL_FIRST;
     int16_t arrow = step > 0 ? HOVER_RIGHT_ARROW : HOVER_LEFT_ARROW;
     int16_t& level = program_state.launch.warp_level;
     if (step > 0 ? level >= limit : level <= limit) {

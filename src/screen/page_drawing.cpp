@@ -159,9 +159,10 @@ void draw_read_previous_button(bool highlight) {
 
 void draw_level_arrows(int16_t hover_arrow) {
     int16_t level = program_state.launch.warp_level;
-    put_text(MARKER_NONE, 3, 3, arrow_colour(level <= 1, hover_arrow == HOVER_LEFT_ARROW), "<<<");
-    put_text(MARKER_NONE, 3, 14, arrow_colour(level >= 99, hover_arrow == HOVER_RIGHT_ARROW),
-             ">>>");
+    put_text(MARKER_NONE, 3, 3,
+             arrow_colour(level <= WARP_LEVEL_FIRST, hover_arrow == HOVER_LEFT_ARROW), "<<<");
+    put_text(MARKER_NONE, 3, 14,
+             arrow_colour(level >= WARP_LEVEL_LAST, hover_arrow == HOVER_RIGHT_ARROW), ">>>");
 }
 
 void draw_level_field() {

@@ -2,6 +2,7 @@
 
 #include "driver/mouse.h"
 #include "driver/program_state.h"
+#include "platform/platform.h"
 #include "screen/page_drawing.h"
 #include "screen/text_grid.h"
 

@@ -10,13 +10,6 @@ constexpr int16_t PAGE_FIRST_ROW = 13;
 constexpr int16_t PAGE_COLUMN_HEIGHT = 18;
 constexpr int16_t PAGE_COLUMN_STEP = 27;
 
-// Scan codes of the list cursor keys.
-constexpr uint8_t SCAN_LEFT = 0x4B;
-constexpr uint8_t SCAN_RIGHT = 0x4D;
-constexpr uint8_t SCAN_UP = 0x48;
-constexpr uint8_t SCAN_DOWN = 0x50;
-constexpr uint8_t SCAN_SPACE = 0x39;
-
 // Grid row and column of a position 1 to 54.
 int16_t position_row(int16_t position);
 int16_t position_column(int16_t position);

@@ -23,26 +23,14 @@ inline WadRecord* add_wad_record(int8_t drive, const std::string& directory,
 
 inline void set_maps(WadRecord* record, const std::set<int>& maps) {
     for (int number : maps) {
-        if (number <= 32) {
-            record->maps_01_32 |= 1u << (number - 1);
-        } else if (number <= 64) {
-            record->maps_33_64 |= 1u << (number - 33);
-        } else if (number <= 96) {
-            record->maps_65_96 |= 1u << (number - 65);
-        } else {
-            record->maps_97_112 = static_cast<uint16_t>(record->maps_97_112 | 1u << (number - 97));
-        }
+        add_map(record, number);
     }
 }
 
 inline std::set<int> maps_of(const WadRecord* record) {
     std::set<int> maps;
-    for (int number = 1; number <= 112; ++number) {
-        uint32_t mask = number <= 32   ? record->maps_01_32 >> (number - 1)
-                        : number <= 64 ? record->maps_33_64 >> (number - 33)
-                        : number <= 96 ? record->maps_65_96 >> (number - 65)
-                                       : uint32_t{record->maps_97_112} >> (number - 97);
-        if ((mask & 1u) != 0) {
+    for (int number = MAP_NUMBER_FIRST; number <= MAP_NUMBER_LAST; ++number) {
+        if (has_map(record, number)) {
             maps.insert(number);
         }
     }
