@@ -151,19 +151,6 @@ bool read_line(CatalogueReader& reader, WadRecord* working) {
     return true;
 }
 
-char ascii_upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Compares as the upper-case texts would compare, byte by unsigned byte; 0 when the two
-// are equal ignoring case.
-int compare_ignoring_case(const char* first, const char* second) {
-    for (; *first != '\0' && ascii_upper(*first) == ascii_upper(*second); ++first, ++second) {
-    }
-    return static_cast<unsigned char>(ascii_upper(*first)) -
-           static_cast<unsigned char>(ascii_upper(*second));
-}
-
 // 0 when both name the same file: the same drive, and directory and file name equal
 // ignoring case.
 int compare_location(const WadRecord* first, const WadRecord* second) {

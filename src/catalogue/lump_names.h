@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalogue/wad_records.h"
+#include "platform/platform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -103,10 +104,6 @@ struct LumpIndex {
     uint8_t first[LUMP_INDEX_SLOTS + 1];
 };
 
-constexpr char lump_upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // A name's first eight bytes up to its first NUL, folded to upper case, as one word; the
 // bytes after the name are 0, which no prefix holds, so a shorter name never matches. The
 // analyser takes a word for each of tens of thousands of lumps, so all eight bytes are
@@ -150,7 +147,7 @@ constexpr bool is_indexable_prefix(std::string_view prefix) {
         return false;
     }
     for (char c : prefix) {
-        if (c == '\0' || lump_upper(c) != c) {
+        if (c == '\0' || ascii_upper(c) != c) {
             return false;
         }
     }

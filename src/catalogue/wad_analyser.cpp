@@ -28,10 +28,6 @@ uint32_t little_endian_u32(const unsigned char* bytes) {
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-char ascii_upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // A name shorter than the prefix never matches.
 bool begins_with_ignoring_case(std::string_view name, std::string_view prefix) {
     if (name.size() < prefix.size()) {

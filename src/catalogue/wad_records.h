@@ -80,6 +80,15 @@ void add_map(WadRecord* record, int number);
 void add_maps_of(WadRecord* into, const WadRecord* from);
 void clear_maps(WadRecord* record);
 
+// Releases every record of a list, from its last to its first, and leaves it empty.
+template <typename List> void release_list(List& list) {
+    while (list.count > 0) {
+        --list.count;
+        delete list.items[list.count];
+        list.items[list.count] = nullptr;
+    }
+}
+
 // Appends to the end of the WadList; the caller has checked the capacity.
 void append_wad(WadRecord* record);
 

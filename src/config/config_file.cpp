@@ -4,6 +4,7 @@
 #include "config/path_names.h"
 #include "driver/fatal_exit.h"
 #include "driver/program_state.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstring>
@@ -75,10 +76,6 @@ constexpr ConfigWord CONFIG_SORT_ORDER_WORDS[] = {
 
 constexpr int CONFIG_NUMBER_DIGITS_MAX = 3;
 
-constexpr const char* CONFIG_DEFAULT_CATALOGUE = "WADS.DSC";
-constexpr const char* CONFIG_DEFAULT_IPX_DRIVER = "IPXSETUP";
-constexpr const char* CONFIG_DEFAULT_SERIAL_DRIVER = "SERSETUP";
-
 // The further operands of WADDIR, AUTOINCLUDE and ADDSWITCHES go to the handler of the
 // list keyword read last.
 using OperandHandler = void (*)(const char* operand);
@@ -135,20 +132,6 @@ void read_quoted_run(DosFile* file, TokenBuilder& token) {
 // ---------------------------------------------------------------------------------------
 // Operands
 
-char to_upper_ascii(char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-}
-
-// Only the letters A to Z are folded: the user's other characters are taken as written.
-bool same_ignoring_case(const char* a, const char* b) {
-    while (*a != '\0' && to_upper_ascii(*a) == to_upper_ascii(*b)) {
-        ++a;
-        ++b;
-    }
-    return to_upper_ascii(*a) == to_upper_ascii(*b);
-}
-
 void copy_text(char* target, const char* text) {
     std::snprintf(target, PATH_TEXT_SIZE, "%s", text);
 }
@@ -156,7 +139,7 @@ void copy_text(char* target, const char* text) {
 void copy_upper(char* target, const char* text) {
     int i = 0;
     for (; i < PATH_TEXT_SIZE - 1 && text[i] != '\0'; ++i) {
-        target[i] = to_upper_ascii(text[i]);
+        target[i] = ascii_upper(text[i]);
     }
     target[i] = '\0';
 }
@@ -308,30 +291,22 @@ void read_keywords(DosFile* file) {
 // ---------------------------------------------------------------------------------------
 // Before and after the file
 
-template <typename List> void empty_list(List& list) {
-    while (list.count > 0) {
-        --list.count;
-        delete list.items[list.count];
-        list.items[list.count] = nullptr;
-    }
-}
-
 void set_reader_defaults() {
-    empty_list(program_state.wad_dirs);
-    empty_list(program_state.auto_includes);
+    release_list(program_state.wad_dirs);
+    release_list(program_state.auto_includes);
     copy_text(program_state.doom_dir_path, ".");
-    copy_text(program_state.catalogue_name, CONFIG_DEFAULT_CATALOGUE);
-    copy_text(program_state.ipx_driver, CONFIG_DEFAULT_IPX_DRIVER);
-    copy_text(program_state.serial_driver, CONFIG_DEFAULT_SERIAL_DRIVER);
+    copy_text(program_state.catalogue_name, DEFAULT_CATALOGUE_NAME);
+    copy_text(program_state.ipx_driver, DEFAULT_IPX_DRIVER);
+    copy_text(program_state.serial_driver, DEFAULT_SERIAL_DRIVER);
 }
 
 // The screen and the response file leave out what a driver of the user's own may not
 // understand; the comparison is exact, so even ipxsetup counts as another driver.
 void derive_custom_drivers() {
     program_state.custom_ipx_driver =
-        std::strcmp(program_state.ipx_driver, CONFIG_DEFAULT_IPX_DRIVER) != 0;
+        std::strcmp(program_state.ipx_driver, DEFAULT_IPX_DRIVER) != 0;
     program_state.custom_serial_driver =
-        std::strcmp(program_state.serial_driver, CONFIG_DEFAULT_SERIAL_DRIVER) != 0;
+        std::strcmp(program_state.serial_driver, DEFAULT_SERIAL_DRIVER) != 0;
 }
 
 // Without WADDIR the WADs are looked for in the game directory.
@@ -413,7 +388,7 @@ void split_drive(const char* operand, const char* keyword, int16_t* drive, char*
         if (normal[2] == '\0') {
             fatal_exit(1, "ERROR - Missing path for %s in configuration file\n", keyword);
         }
-        int16_t number = static_cast<int16_t>(to_upper_ascii(normal[0]) - 64);
+        int16_t number = static_cast<int16_t>(ascii_upper(normal[0]) - 64);
         *drive = number == program_state.start_drive ? 0 : number;
         rest = normal + 2;
     }

@@ -24,14 +24,6 @@ std::string format_message(const char* format, va_list arguments) {
     return text;
 }
 
-template <typename List> void release_list(List& list) {
-    while (list.count > 0) {
-        --list.count;
-        delete list.items[list.count];
-        list.items[list.count] = nullptr;
-    }
-}
-
 } // namespace
 
 void fatal_exit(int16_t code, const char* format, ...) {

@@ -110,11 +110,6 @@ constexpr ClickRegion CLICK_REGIONS[] = {
     {10, 10, 0, 14, [] { return read_previous_launch(false), true; }},
 };
 
-char upper_case(char character) {
-    return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
-                                                : character;
-}
-
 bool key_condition_holds(KeyCondition condition) {
     return condition == KEY_ALWAYS || !program_state.mouse_present;
 }
@@ -154,7 +149,7 @@ bool dispatch_key(uint16_t key) {
             return rule.action(key);
         }
     }
-    char character = upper_case(static_cast<char>(key & 0xFF));
+    char character = ascii_upper(static_cast<char>(key & 0xFF));
     for (const CharacterKey& rule : CHARACTER_KEYS) {
         if (rule.character == character) {
             return rule.action(key);

@@ -10,6 +10,12 @@
 
 constexpr int PATH_TEXT_SIZE = 256; // 255 characters and the terminator
 
+// The names the program uses unless the command line or the configuration names others.
+constexpr char DEFAULT_CONFIG_NAME[] = "VELMORA2.CFG";
+constexpr char DEFAULT_CATALOGUE_NAME[] = "WADS.DSC";
+constexpr char DEFAULT_IPX_DRIVER[] = "IPXSETUP";
+constexpr char DEFAULT_SERIAL_DRIVER[] = "SERSETUP";
+
 struct ProgramState {
     // start-up
     int16_t start_drive;            // 1 = A

@@ -10,8 +10,6 @@
 namespace {
 
 const char* const LAUNCH_FILE_ERROR = "ERROR - Cannot create file, disk full ?\n";
-const char* const LAUNCH_BATCH_NAME = "START.BAT";
-const char* const LAUNCH_RESPONSE_NAME = "START.OPT";
 
 // One launch file being written. The marks only steer the response file: a line end is
 // due before the next item, and a -WARP item has been written.
@@ -80,7 +78,7 @@ const char* launch_program() {
     case PLAY_SERIAL:
         return program_state.serial_driver;
     default:
-        return "DOOM2";
+        return GAME_PROGRAM;
     }
 }
 

@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// The game program, and the launch files in the start directory that start it.
+constexpr char GAME_PROGRAM[] = "DOOM2";
+constexpr char LAUNCH_BATCH_NAME[] = "START.BAT";
+constexpr char LAUNCH_RESPONSE_NAME[] = "START.OPT";
+
 constexpr int16_t PLAY_ALONE = 1;
 constexpr int16_t PLAY_IPX = 2;
 constexpr int16_t PLAY_SERIAL = 3;

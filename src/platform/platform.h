@@ -12,6 +12,26 @@
 #include <cstdint>
 
 // ---------------------------------------------------------------------------------------
+// Names and words as DOS compares them: only the letters a to z have an upper case.
+
+constexpr char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Compares as the upper-case texts would compare, byte by unsigned byte: below 0, 0 when
+// the two are equal ignoring case, above 0.
+constexpr int compare_ignoring_case(const char* first, const char* second) {
+    for (; *first != '\0' && ascii_upper(*first) == ascii_upper(*second); ++first, ++second) {
+    }
+    return static_cast<unsigned char>(ascii_upper(*first)) -
+           static_cast<unsigned char>(ascii_upper(*second));
+}
+
+constexpr bool same_ignoring_case(const char* first, const char* second) {
+    return compare_ignoring_case(first, second) == 0;
+}
+
+// ---------------------------------------------------------------------------------------
 // Machine start and end
 
 // Reads the machine's settings (the VELMORA_ environment variables) and sets up the
