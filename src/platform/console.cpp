@@ -1,3 +1,4 @@
+#include "platform/host_output.h"
 #include "platform/platform.h"
 
 #include <unistd.h>
@@ -5,30 +6,25 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-// Loops because a pipe or a signal may take less than the whole text at once.
-void write_all(int fd, const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        ssize_t written = write(fd, text, left);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
+bool write_all(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        ssize_t written = write(fd, data, length);
+        if (written < 0 && errno == EINTR) {
+            continue;
         }
-        text += written;
-        left -= static_cast<size_t>(written);
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        length -= static_cast<size_t>(written);
     }
+    return true;
 }
 
-} // namespace
-
 void con_write_stdout(const char* text) {
-    write_all(STDOUT_FILENO, text);
+    write_all(STDOUT_FILENO, text, std::strlen(text));
 }
 
 void con_write_stderr(const char* text) {
-    write_all(STDERR_FILENO, text);
+    write_all(STDERR_FILENO, text, std::strlen(text));
 }

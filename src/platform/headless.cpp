@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 #include "platform/headless_view.h"
+#include "platform/hex_digit.h"
 #include "platform/platform.h"
 #include "platform/png_page.h"
 
@@ -93,19 +94,6 @@ bool printable_key_value(char character, uint16_t* value) {
         }
     }
     return false;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 bool raw_key_value(const std::string& name, uint16_t* value) {

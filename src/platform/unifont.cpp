@@ -1,5 +1,7 @@
 #include "platform/unifont.h"
 
+#include "platform/hex_digit.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -10,25 +12,12 @@ constexpr size_t UNIFONT_NARROW_DIGITS = 2 * UNIFONT_ROWS;
 // The longest line holds a wide glyph: code point, colon, 64 digits.
 constexpr size_t UNIFONT_LINE_SIZE = 128;
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // The code point before the colon; false for a line of another form.
 bool line_code_point(const char* line, const char** digits, uint32_t* code_point) {
     uint32_t value = 0;
     int length = 0;
     for (; line[length] != ':'; ++length) {
-        int digit = hex_value(line[length]);
+        int digit = hex_digit(line[length]);
         if (digit < 0 || length >= 6) {
             return false;
         }
@@ -45,8 +34,8 @@ bool narrow_glyph_rows(const char* digits, uint8_t* rows) {
         return false;
     }
     for (int row = 0; row < UNIFONT_ROWS; ++row) {
-        int high = hex_value(digits[2 * row]);
-        int low = hex_value(digits[2 * row + 1]);
+        int high = hex_digit(digits[2 * row]);
+        int low = hex_digit(digits[2 * row + 1]);
         if (high < 0 || low < 0) {
             return false;
         }
