@@ -29,9 +29,8 @@ bool comes_before(const SortEntry& first, const SortEntry& second) {
 
 } // namespace
 
-// Passes of adjacent exchanges of strictly greater neighbours give the one order in which
-// the keys ascend and equal keys keep their order; sorting by key and then by place gives
-// that same order without a million comparisons at a full list.
+// The order is the stable one: keys ascending, and WADs with equal keys in the order they
+// had. Sorting by key and then by place in the list gives exactly that order.
 void sort_wad_list() {
     if (program_state.sort_enabled == 0) {
         return;

@@ -335,7 +335,8 @@ void check_ranges() {
     }
 }
 
-// DEATHMATCH in the file means the newer rules: the game is started with -ALTDEATH too.
+// DEATHMATCH in the file means the newer rules, deathmatch v2.0: the game is started with
+// -ALTDEATH too. Configuration files are written for that meaning, so it stays.
 void turn_deathmatch_into_altdeath() {
     LaunchOptions& launch = program_state.launch;
     if (launch.deathmatch != 0) {

@@ -43,7 +43,8 @@ struct ScanCodeKey {
 };
 
 // Tested before the characters, so keys that share a scan code act alike (the keypad
-// with Num Lock on).
+// with Num Lock on). Page Down turns back a page and Page Up forward: that is the page's
+// own way round, not a slip.
 constexpr ScanCodeKey SCAN_CODE_KEYS[] = {
     {SCAN_PAGE_DOWN, KEY_ALWAYS,
      [](uint16_t) { return previous_page_action(SOURCE_KEYBOARD), true; }},

@@ -11,9 +11,11 @@
 
 namespace {
 
-constexpr uint8_t WAD_FILE_MASK = 0x27;     // normal, read-only, hidden, system, archive
-constexpr uint8_t SUBDIRECTORY_MASK = 0x37; // the same and directories
-constexpr uint32_t SMALLEST_WAD_SIZE = 12;  // a WAD header
+// Every kind of file a WAD may be: hidden and system files match only when asked for.
+constexpr uint8_t WAD_FILE_MASK =
+    DOS_ATTR_READ_ONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM | DOS_ATTR_ARCHIVE;
+constexpr uint8_t SUBDIRECTORY_MASK = WAD_FILE_MASK | DOS_ATTR_DIRECTORY;
+constexpr uint32_t SMALLEST_WAD_SIZE = 12; // a WAD header
 
 bool is_current_directory(const char* path) {
     return std::strcmp(path, ".") == 0;

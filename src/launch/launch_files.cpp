@@ -198,7 +198,8 @@ void put_flag_items(LaunchWriter& writer) {
     }
 }
 
-// Written whatever the level mark says, so the level may stand twice.
+// Written whatever the level mark says, so -WARP may stand twice in the file. That is how
+// the launch files have always been written, and it does no harm: both name the same map.
 void put_warp_item(LaunchWriter& writer) {
     if (program_state.launch.warp_level == 1) {
         return;

@@ -1,5 +1,7 @@
-// The screen, keyboard and mouse behind the platform operations. Each backend file
-// defines one DisplayBackend; platform_start chooses one from the machine's settings.
+// The screen, keyboard and mouse behind the platform operations. Each screen's file defines
+// its DisplayBackend (the headless machine, the window, the terminal); the no-display
+// backend, for when no screen can be had, is platform_start.cpp's own. platform_start
+// chooses one from the machine's settings.
 #pragma once
 
 #include <cstdint>

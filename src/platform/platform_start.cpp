@@ -87,7 +87,9 @@ const DisplayBackend NO_DISPLAY_BACKEND = {
 
 // ---------------------------------------------------------------------------------------
 // The choice of backend, in the order VELMORA_DISPLAY lists its values. Each value tries
-// its screens in order and takes the first that can be had on this host.
+// its screens in order and takes the first that can be had on this host. A screen's test
+// opens what it tests (SDL's video, the terminal's description) and keeps it for the
+// screen it chooses.
 
 bool headless_available(std::string*) {
     return true;

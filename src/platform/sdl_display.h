@@ -7,7 +7,8 @@
 #include <string>
 
 // True when a window can be opened on this host (libSDL2 loads and its video starts on a
-// screen that can be seen); otherwise false with the reason in *reason.
+// screen that can be seen); otherwise false with the reason in *reason. The test is the
+// start itself: on true, SDL's video stays started for the window.
 bool sdl_display_available(std::string* reason);
 
 // The same, for a desktop only: a graphical session must be named (DISPLAY or
