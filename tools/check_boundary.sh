@@ -1,0 +1,31 @@
+#!/bin/sh
+# The program's core sees the machine only through platform/platform.h. Fails, naming each
+# line, when a file of the core includes anything else of the platform, a host header
+# (POSIX, SDL, curses, libpng, zlib: every header with a ".h" or a "/" in its name), or a
+# standard header that reaches the host's files, processes or signals.
+#   check_boundary.sh [SOURCE_DIR]     (default: the src of this repository)
+set -eu
+src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
+core="driver config catalogue screen launch"
+host_std='filesystem|fstream|iostream|istream|ostream|thread|csignal|ctime|chrono|cstdlib|future|mutex|random'
+found=0
+for part in $core; do
+    [ -d "$src/$part" ] || continue
+    for file in $(find "$src/$part" -type f \( -name '*.cpp' -o -name '*.h' \) | sort); do
+        bad=$(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$file" | grep -v -E \
+            -e '#[[:space:]]*include[[:space:]]*"(driver|config|catalogue|screen|launch)/[A-Za-z0-9_]+\.h"' \
+            -e '#[[:space:]]*include[[:space:]]*"platform/platform\.h"' \
+            -e '#[[:space:]]*include[[:space:]]*<[a-z_]+>' || true)
+        std=$(grep -n -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($host_std)>" "$file" || true)
+        for line in "$bad" "$std"; do
+            [ -n "$line" ] || continue
+            echo "$line" | sed "s|^|${file#"$src"/}:|"
+            found=1
+        done
+    done
+done
+if [ "$found" -ne 0 ]; then
+    echo "check_boundary: the lines above reach past platform/platform.h" >&2
+    exit 1
+fi
+echo "check_boundary: the core includes only its own headers, platform/platform.h and the standard library"
