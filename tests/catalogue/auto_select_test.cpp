@@ -64,27 +64,37 @@ struct AutoSelectCase {
     const char* name;
     std::vector<ListedWad> wads;
     int expected_level;
+    const char* start_opt;
 };
 
 TEST(AutoSelect, TheStartMapIsTheLowestMapOfTheSelectedWads) {
     const AutoSelectCase cases[] = {
-        {"no WAD selected", {{"CASTLE", maps({3}), false}}, 1},
+        {"no WAD selected", {{"CASTLE", maps({3}), false}}, 1, "\n"},
         {"WADs that replace no map",
          {{"NOISE", {{"DSPISTOL"}, {"D_RUNNIN"}}, true}, {"PICS", {{"TITLEPIC"}}, true}},
-         1},
+         1,
+         "-FILE\nNOISE.WAD\nPICS.WAD\n"},
         {"MAP05 to MAP07 in one WAD and MAP03 in another",
          {{"FIRST", maps({5, 6, 7}), true},
           {"OTHER", maps({1}), false},
           {"SECOND", maps({3}), true}},
-         3},
-        {"only MAP33: a level without a title", {{"SECRET", maps({33}), true}}, 33},
+         3,
+         "-WARP\n03\n-FILE\nFIRST.WAD\nSECOND.WAD\n"},
+        {"only MAP33: a level without a title",
+         {{"SECRET", maps({33}), true}},
+         33,
+         "-WARP\n33\n-FILE\nSECRET.WAD\n"},
         {"MAP99 and MAP100: the highest level the field shows",
          {{"HIGH", maps({100, 99}), true}},
-         99},
+         99,
+         "-WARP\n99\n-FILE\nHIGH.WAD\n"},
         // Maps past 99 cannot be started from the field; the WAD counts as holding no map,
         // as its catalogue line lists none.
-        {"maps only above 99", {{"BEYOND", maps({100, 112}), true}}, 1},
-        {"a WAD changed on disk since the catalogue said M01", {{"CHANGED", maps({7}), true}}, 7},
+        {"maps only above 99", {{"BEYOND", maps({100, 112}), true}}, 1, "-FILE\nBEYOND.WAD\n"},
+        {"a WAD changed on disk since the catalogue said M01",
+         {{"CHANGED", maps({7}), true}},
+         7,
+         "-WARP\n07\n-FILE\nCHANGED.WAD\n"},
     };
     for (const AutoSelectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +105,7 @@ TEST(AutoSelect, TheStartMapIsTheLowestMapOfTheSelectedWads) {
         ASSERT_EQ(result.exit_code, 0) << result.err;
         t.model.warp_level = c.expected_level;
         EXPECT_TRUE(same_page(t.page_with_cursor(), t.run.snapped("after")));
-        EXPECT_EQ(t.run.start_opt(), expected_start_opt(t.model));
+        EXPECT_EQ(t.run.start_opt(), dos_text(c.start_opt));
     }
 }
 

@@ -79,8 +79,10 @@ struct MaintenanceRun {
         ASSERT_EQ(result.exit_code, 0) << result.err;
         EXPECT_EQ(result.err, "");
     }
-    // The launch file carries what the model says the page showed last.
-    void expect_launch() const { EXPECT_EQ(run.start_opt(), expected_start_opt(model)); }
+    // The lines of START.OPT the run must leave.
+    void expect_launch(const std::string& lines) const {
+        EXPECT_EQ(run.start_opt(), dos_text(lines));
+    }
     void erase(const std::string& name) {
         std::erase_if(model.wads, [&](const WadLine& wad) { return wad.name == name; });
     }
@@ -127,7 +129,7 @@ TEST(MaintenanceDialogs, EachCommandAsksInTheBoxAndANoLeavesEverythingAsItWas) {
             for (const WadLine& wad : t.model.wads) {
                 EXPECT_TRUE(fs::exists(t.wad_file(wad.name))) << wad.name;
             }
-            t.expect_launch();
+            t.expect_launch("-FILE\nA.WAD\n");
         }
     }
 }
@@ -167,7 +169,7 @@ TEST(Resort, WithoutSortFilesTheFirstSortsByDescriptionTheSecondByName) {
     EXPECT_TRUE(same_page(compose_page(t.model), t.run.snapped("description")));
     t.model.wads = {listed[1], listed[2], listed[0]};
     EXPECT_TRUE(same_page(compose_page(t.model), t.run.snapped("name")));
-    t.expect_launch();
+    t.expect_launch("\n");
 }
 
 struct ResortOnThirdPage : ::testing::Test {
@@ -196,13 +198,13 @@ TEST_F(ResortOnThirdPage, ReturnsToTheFirstPageAndTheCursorNamesNoWad) {
     Page down = compose_page(t.model);
     down.recolour(WAD_NAME(1), LIGHT_RED);
     EXPECT_TRUE(same_page(down, t.run.snapped("down"))) << "a cursor key goes to position 1";
-    t.expect_launch();
+    t.expect_launch("\n");
 }
 
 TEST_F(ResortOnThirdPage, WithoutSortingOnTheOrderStaysAndTheFirstPageReturns) {
     t.run_to_start("key PGUP\nkey PGUP\nkey F7\nkey y\nkey y\n" + t.run.snap("after"));
     EXPECT_TRUE(same_page(compose_page(t.model), t.run.snapped("after")));
-    t.expect_launch();
+    t.expect_launch("\n");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -212,6 +214,7 @@ struct RescanCase {
     const char* name;
     const char* config;
     const char* tunes; // how the page shows the music-only WAD
+    const char* start_opt;
 };
 
 TEST(Rescan, RewritesTheCatalogueWithContentSummariesAndKeepsTheSelection) {
@@ -245,8 +248,9 @@ TEST(Rescan, RewritesTheCatalogueWithContentSummariesAndKeepsTheSelection) {
                                                  "0 . MONSTERS.WAD -         sp    \n"
                                                  "0 . LONG.WAD M01,03,05,07,09,11c\n"
                                                  "0 . EMPTY.WAD -               \n");
-    for (const RescanCase& c : {RescanCase{"full names", "", "music"},
-                                RescanCase{"NOFULLNAME", "NOFULLNAME\n", "-         m"}}) {
+    for (const RescanCase& c :
+         {RescanCase{"full names", "", "music", "-FILE\nTUNES.WAD\n"},
+          RescanCase{"NOFULLNAME", "NOFULLNAME\n", "-         m", "-FILE\nTUNES.WAD\n"}}) {
         SCOPED_TRACE(c.name);
         MaintenanceRun t;
         t.list(wads);
@@ -266,7 +270,7 @@ TEST(Rescan, RewritesTheCatalogueWithContentSummariesAndKeepsTheSelection) {
             t.model.wads[i].description = summaries[i];
         }
         EXPECT_TRUE(same_page(compose_page(t.model), t.run.snapped("after")));
-        t.expect_launch();
+        t.expect_launch(c.start_opt);
     }
 }
 
@@ -317,8 +321,7 @@ TEST(ConvertNames, TwiceGivesTheDescriptionsBackAndTheCatalogueStays) {
     EXPECT_TRUE(same_page(compose_page(t.model), t.run.snapped("letters")));
     EXPECT_TRUE(same_page(compose_page(before), t.run.snapped("words")));
     EXPECT_EQ(t.catalogue(), catalogue_before);
-    t.model = before;
-    t.expect_launch();
+    t.expect_launch("\n");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -336,7 +339,7 @@ TEST(Delete, ThePositionNamesTheWadThatFollowed) {
     Page space = compose_page(t.model);
     show_cursor(space, t.model, 2);
     EXPECT_TRUE(same_page(space, t.run.snapped("space")));
-    t.expect_launch();
+    t.expect_launch("-FILE\nWAD003.WAD\n");
 }
 
 TEST(Delete, TheLastWadOfTheLastPageTakesTheCursorBackToTheNewLast) {
@@ -350,7 +353,7 @@ TEST(Delete, TheLastWadOfTheLastPageTakesTheCursorBackToTheNewLast) {
     Page space = compose_page(t.model);
     show_cursor(space, t.model, 1);
     EXPECT_TRUE(same_page(space, t.run.snapped("space")));
-    t.expect_launch();
+    t.expect_launch("-FILE\nWAD055.WAD\n");
 }
 
 TEST(Delete, TheOnlyWadOfTheLastPageLeavesThatPageEmptyAndReachable) {
@@ -370,7 +373,7 @@ TEST(Delete, TheOnlyWadOfTheLastPageLeavesThatPageEmptyAndReachable) {
     Page first = compose_page(t.model);
     show_pages(first, 0, 1);
     EXPECT_TRUE(same_page(first, t.run.snapped("first")));
-    t.expect_launch();
+    t.expect_launch("\n");
 }
 
 TEST(Delete, TheLastWadOfAllLeavesAnEmptyList) {
@@ -380,7 +383,7 @@ TEST(Delete, TheLastWadOfAllLeavesAnEmptyList) {
     t.model.wads.clear();
     EXPECT_FALSE(fs::exists(t.run.drives.c / "WAD001.WAD"));
     EXPECT_TRUE(same_page(compose_page(t.model), t.run.snapped("empty")));
-    t.expect_launch();
+    t.expect_launch("\n");
 }
 
 TEST(Delete, AReadOnlyWadIsDeletedToo) {
@@ -424,7 +427,7 @@ TEST(Delete, AFailedDeletionChangesNothingAndSaysNothing) {
     fs::remove(t.wad_file("CASTLE")); // its catalogue line stays
     t.run_to_start("key DEL\nkey y\n" + t.run.snap("after"));
     EXPECT_TRUE(same_page(compose_page(t.model), t.run.snapped("after")));
-    t.expect_launch();
+    t.expect_launch("\n");
 }
 
 TEST(Delete, AWadInADirectoryThatCannotBeWrittenStays) {

@@ -141,7 +141,6 @@ struct PageModel {
     int play_type = 1;
     int players = 2;
     int com_port = 1;
-    int socket = 0;
     int warp_level = 1;
     bool deathmatch = false;
     bool altdeath = false;
@@ -429,73 +428,6 @@ inline ::testing::AssertionResult same_page(const Page& expected, const std::str
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << count << " cells differ\n" << differences.str();
-}
-
-// ---------------------------------------------------------------------------------------
-// The launch file the page's state must give (no DOOMDIR, every WAD in the start directory).
-
-inline std::string expected_start_opt(const PageModel& model) {
-    std::string out;
-    bool separator = true;
-    bool level_written = false;
-    char level[8];
-    std::snprintf(level, sizeof level, "%02d", model.warp_level);
-    auto separated = [&](const std::string& text) {
-        if (separator) {
-            out += "\n";
-        }
-        separator = true;
-        out += text;
-    };
-    auto level_once = [&]() -> std::string {
-        if (level_written) {
-            return "";
-        }
-        level_written = true;
-        return std::string("-WARP\n") + level + "\n";
-    };
-    if (model.play_type == 1) {
-        separator = false;
-    } else if (model.play_type == 2 && !model.custom_ipx) {
-        out += "-NODES\n" + std::to_string(model.players) + "\n-SOCKET\n" +
-               std::to_string(model.socket);
-    } else if (model.play_type == 3 && !model.custom_serial) {
-        out += "-COM" + std::to_string(model.com_port);
-    }
-    if (model.skill != 3) {
-        std::string text = level_once();
-        separated(text + "-SKILL\n" + std::to_string(model.skill));
-    }
-    if (model.deathmatch) {
-        separated("-DEATHMATCH");
-    }
-    if (model.altdeath) {
-        separated("-DEATHMATCH\n-ALTDEATH");
-    }
-    for (auto [on, name] : {std::pair{model.no_monsters, "-NOMONSTERS"},
-                            std::pair{model.respawn, "-RESPAWN"}, std::pair{model.fast, "-FAST"}}) {
-        if (on) {
-            std::string text = level_once();
-            separated(text + name);
-        }
-    }
-    if (model.warp_level != 1) {
-        separated(std::string("-WARP\n") + level);
-    }
-    bool any_selected = false;
-    for (const WadLine& wad : model.wads) {
-        any_selected = any_selected || wad.selected;
-    }
-    if (any_selected) {
-        separated("-FILE");
-        for (const WadLine& wad : model.wads) {
-            if (wad.selected) {
-                out += "\n" + wad.name + ".WAD";
-            }
-        }
-    }
-    out += "\n";
-    return dos_text(out);
 }
 
 // ---------------------------------------------------------------------------------------

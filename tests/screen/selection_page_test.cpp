@@ -16,11 +16,11 @@ struct SelectionPage : ::testing::Test {
 
     void SetUp() override { model.wads = numbered_wads(3); }
 
-    // Runs the script and expects the normal end, START highlighted last.
-    void run_to_start(const std::string& script) {
+    // Runs the script and expects the normal end and the lines of START.OPT.
+    void run_to_start(const std::string& script, const std::string& start_opt) {
         RunResult result = run.run(model, script);
         ASSERT_EQ(result.exit_code, 0) << result.err;
-        EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+        EXPECT_EQ(run.start_opt(), dos_text(start_opt));
     }
 };
 
@@ -28,7 +28,7 @@ TEST_F(SelectionPage, FirstPageWithoutAMouseHasTheListCursorOnTheFirstWad) {
     model.wads[0].selected = true;
     model.wads[2].selected = true;
     run.config_lines = "AUTOINCLUDE WAD001.WAD WAD003.WAD\n";
-    run_to_start(run.snap("first") + "key ENTER\n");
+    run_to_start(run.snap("first") + "key ENTER\n", "-FILE\nWAD001.WAD\nWAD003.WAD\n");
 
     Page first = compose_page(model);
     first.recolour(WAD_NAME(1), LIGHT_RED); // light red even on a selected WAD
@@ -42,7 +42,8 @@ TEST_F(SelectionPage, FirstPageWithoutAMouseHasTheListCursorOnTheFirstWad) {
 TEST_F(SelectionPage, FirstPageWithAMouseHighlightsNothingUntilThePointerIsOnAField) {
     run.mouse = true; // the pointer starts at pixel 320, 240: a description
     run_to_start(run.snap("first") + mouse_on(SKILL_LINE(1)) + "idle 1\n" + run.snap("hover") +
-                 "key ENTER\n");
+                     "key ENTER\n",
+                 "\n");
     EXPECT_TRUE(same_page(compose_page(model), run.snapped("first")));
 
     Page hover = compose_page(model);
@@ -56,7 +57,7 @@ TEST_F(SelectionPage, FirstPageWithAMouseHighlightsNothingUntilThePointerIsOnAFi
 
 TEST_F(SelectionPage, FiftyFourWadsFillOnePageAndPageUpDoesNothing) {
     model.wads = numbered_wads(54);
-    run_to_start("key PGUP\n" + run.snap("after") + "key PGDN\nkey ENTER\n");
+    run_to_start("key PGUP\n" + run.snap("after") + "key PGDN\nkey ENTER\n", "\n");
     Page page = compose_page(model);
     EXPECT_EQ(page.at(11, 60).colour, DARK_GREY);
     EXPECT_EQ(page.at(11, 78).colour, DARK_GREY);
@@ -67,7 +68,8 @@ TEST_F(SelectionPage, FiftyFourWadsFillOnePageAndPageUpDoesNothing) {
 TEST_F(SelectionPage, FiftyFiveWadsMakeTwoPagesAndTheSecondIsBlankButOne) {
     model.wads = numbered_wads(55);
     run_to_start(run.snap("one") + "key PGUP\n" + run.snap("two") + "key PGDN\n" +
-                 run.snap("back") + "key ENTER\n");
+                     run.snap("back") + "key ENTER\n",
+                 "\n");
     Page one = compose_page(model);
     one.recolour(WAD_NAME(1), LIGHT_RED);
     EXPECT_TRUE(same_page(one, run.snapped("one")));
@@ -92,6 +94,7 @@ struct KeyCycle {
     std::string config;
     std::function<void(PageModel&)> start;
     std::vector<OptionStep> steps;
+    const char* start_opt; // after the last step and Enter
 };
 
 void run_key_cycle(const KeyCycle& cycle, bool mouse) {
@@ -116,7 +119,7 @@ void run_key_cycle(const KeyCycle& cycle, bool mouse) {
         EXPECT_TRUE(same_page(page, run.snapped(std::to_string(i))))
             << cycle.name << " after key " << i + 1 << " (" << cycle.steps[i].key << ")";
     }
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model)) << cycle.name;
+    EXPECT_EQ(run.start_opt(), dos_text(cycle.start_opt)) << cycle.name;
 }
 
 auto no_start = [](PageModel&) {};
@@ -130,7 +133,8 @@ const std::vector<KeyCycle> KEY_CYCLES = {
     {"skill",
      "",
      no_start,
-     {{"S", skill(4)}, {"s", skill(5)}, {"S", skill(1)}, {"S", skill(2)}, {"S", skill(3)}}},
+     {{"S", skill(4)}, {"s", skill(5)}, {"S", skill(1)}, {"S", skill(2)}, {"S", skill(3)}},
+     "\n"},
     {"play type",
      "",
      no_start,
@@ -141,18 +145,13 @@ const std::vector<KeyCycle> KEY_CYCLES = {
            m.play_type = 1;
            m.players_tail = LIGHT_MAGENTA;
        }},
-      {"T", play_type(2)}}},
+      {"T", play_type(2)}},
+     "-NODES\n2\n-SOCKET\n0\n"},
     {"players",
      "SETPLAYTYPE IPX\nSETSOCKET 17\n",
-     [](PageModel& m) {
-         m.play_type = 2;
-         m.socket = 17;
-     },
-     {{"N", players(3)},
-      {"n", players(4)},
-      {"N", players(2)},
-      {"C", unchanged},
-      {"N", players(3)}}},
+     [](PageModel& m) { m.play_type = 2; },
+     {{"N", players(3)}, {"n", players(4)}, {"N", players(2)}, {"C", unchanged}, {"N", players(3)}},
+     "-NODES\n3\n-SOCKET\n17\n"},
     {"COM port",
      "SETPLAYTYPE SERIAL\n",
      [](PageModel& m) { m.play_type = 3; },
@@ -161,8 +160,9 @@ const std::vector<KeyCycle> KEY_CYCLES = {
       {"C", com_port(4)},
       {"C", com_port(1)},
       {"N", unchanged},
-      {"C", com_port(2)}}},
-    {"N and C while alone", "", no_start, {{"N", unchanged}, {"C", unchanged}}},
+      {"C", com_port(2)}},
+     "-COM2\n"},
+    {"N and C while alone", "", no_start, {{"N", unchanged}, {"C", unchanged}}, "\n"},
 };
 
 TEST(SelectionPageKeys, EachOptionCyclesThroughItsValues) {
@@ -196,7 +196,8 @@ TEST(SelectionPageKeys, SwitchesExcludeEachOther) {
           {"V", both(set(&PageModel::altdeath, true), set(&PageModel::deathmatch, false))},
           {"D", both(set(&PageModel::deathmatch, true), set(&PageModel::altdeath, false))},
           {"D", set(&PageModel::deathmatch, false)},
-          {"v", set(&PageModel::altdeath, true)}}},
+          {"v", set(&PageModel::altdeath, true)}},
+         "-DEATHMATCH\n-ALTDEATH\n"},
         {"no monsters against respawn and fast",
          "",
          no_start,
@@ -209,7 +210,8 @@ TEST(SelectionPageKeys, SwitchesExcludeEachOther) {
           {"F", both(set(&PageModel::fast, true), set(&PageModel::no_monsters, false))},
           {"M", both(set(&PageModel::no_monsters, true), set(&PageModel::fast, false))},
           {"m", set(&PageModel::no_monsters, false)},
-          {"f", set(&PageModel::fast, true)}}},
+          {"f", set(&PageModel::fast, true)}},
+         "-WARP\n01\n-FAST\n"},
     };
     for (const KeyCycle& cycle : cycles) {
         run_key_cycle(cycle, false);
@@ -238,7 +240,7 @@ TEST(SelectionPageKeys, LevelStopsAtOneAndNinetyNineAndTitlesEndAtThirtyTwo) {
     Page at_99 = compose_page(model);
     at_99.recolour(WAD_NAME(1), LIGHT_RED);
     EXPECT_TRUE(same_page(at_99, run.snapped("99-again")));
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+    EXPECT_EQ(run.start_opt(), dos_text("-WARP\n99\n"));
 }
 
 // A click of the mouse and what it does: the option changes and the pointer's line shows.
@@ -248,8 +250,9 @@ struct ClickStep {
     Region highlighted;
 };
 
+// start_opt: the lines of START.OPT after the last click and Enter.
 void run_clicks(const char* name, const std::string& config, PageModel model,
-                const std::vector<ClickStep>& steps) {
+                const std::vector<ClickStep>& steps, const char* start_opt) {
     PageRun run;
     run.mouse = true;
     run.config_lines = config;
@@ -266,7 +269,7 @@ void run_clicks(const char* name, const std::string& config, PageModel model,
         EXPECT_TRUE(same_page(page, run.snapped(std::to_string(i))))
             << name << " after click " << i + 1;
     }
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model)) << name;
+    EXPECT_EQ(run.start_opt(), dos_text(start_opt)) << name;
 }
 
 TEST(SelectionPageClicks, SkillAndPlayTypeTakeTheLineClicked) {
@@ -276,7 +279,7 @@ TEST(SelectionPageClicks, SkillAndPlayTypeTakeTheLineClicked) {
     for (int line : {5, 1, 2, 4, 3}) {
         skill_steps.push_back({SKILL_LINE(line), skill(line), SKILL_LINE(line)});
     }
-    run_clicks("skill", "", model, skill_steps);
+    run_clicks("skill", "", model, skill_steps, "\n");
 
     run_clicks("play type", "", model,
                {{PLAY_TYPE_LINE(3), play_type(3), PLAY_TYPE_LINE(3)},
@@ -294,7 +297,8 @@ TEST(SelectionPageClicks, SkillAndPlayTypeTakeTheLineClicked) {
                      m.players_tail = LIGHT_RED; // the line was drawn under the pointer last
                  },
                  PLAY_TYPE_LINE(1)},
-                {PLAYERS_LINE, unchanged, NOTHING}});
+                {PLAYERS_LINE, unchanged, NOTHING}},
+               "\n");
 }
 
 TEST(SelectionPageClicks, SwitchesAndLevelArrows) {
@@ -319,14 +323,16 @@ TEST(SelectionPageClicks, SwitchesAndLevelArrows) {
                      m.respawn = m.fast = false;
                  },
                  NOMONSTERS_LINE},
-                {NOMONSTERS_LINE, toggle(&PageModel::no_monsters), NOMONSTERS_LINE}});
+                {NOMONSTERS_LINE, toggle(&PageModel::no_monsters), NOMONSTERS_LINE}},
+               "-DEATHMATCH\n-ALTDEATH\n");
 
     auto level = [](int value) { return [value](PageModel& m) { m.warp_level = value; }; };
     run_clicks("level", "", model,
                {{LEVEL_UP_ARROW, level(2), LEVEL_UP_ARROW},
                 {LEVEL_UP_ARROW, level(3), LEVEL_UP_ARROW},
                 {LEVEL_DOWN_ARROW, level(2), LEVEL_DOWN_ARROW},
-                {LEVEL_DOWN_ARROW, level(1), NOTHING}}); // dark grey at 1, not highlighted
+                {LEVEL_DOWN_ARROW, level(1), NOTHING}}, // dark grey at 1, not highlighted
+               "\n");
 }
 
 TEST(SelectionPageClicks, ALockedPlayersOrComPortLineStaysDarkGreyAndUnchanged) {
@@ -355,9 +361,7 @@ TEST(SelectionPageClicks, ALockedPlayersOrComPortLineStaysDarkGreyAndUnchanged) 
         EXPECT_EQ(page.at(6, 55).colour, DARK_GREY);
         EXPECT_TRUE(same_page(page, run.snapped("hover"))) << locked.config;
         EXPECT_TRUE(same_page(page, run.snapped("clicked"))) << locked.config;
-        model.skill = 4;
         // No network item, but the separator stays: the file begins with an empty line.
-        EXPECT_EQ(run.start_opt(), expected_start_opt(model));
         EXPECT_EQ(run.start_opt(), dos_text("\n-WARP\n01\n-SKILL\n4\n"));
     }
 }
@@ -368,11 +372,12 @@ TEST(SelectionPageHelp, HelpPageLeavesOutWhatTheSetUpCannotUse) {
         const char* config;
         bool custom_ipx;
         bool custom_serial;
+        const char* start_opt;
     };
     for (const HelpCase& help :
-         {HelpCase{false, "", false, false}, HelpCase{true, "", false, false},
-          HelpCase{false, "IPXDRIVER IPX2\n", true, false},
-          HelpCase{true, "SERDRIVER sersetup\n", false, true}}) {
+         {HelpCase{false, "", false, false, "\n"}, HelpCase{true, "", false, false, "\n"},
+          HelpCase{false, "IPXDRIVER IPX2\n", true, false, "\n"},
+          HelpCase{true, "SERDRIVER sersetup\n", false, true, "\n"}}) {
         PageRun run;
         run.mouse = help.mouse;
         run.config_lines = help.config;
@@ -389,7 +394,7 @@ TEST(SelectionPageHelp, HelpPageLeavesOutWhatTheSetUpCannotUse) {
         EXPECT_TRUE(same_page(with_help, run.snapped("help"))) << help.mouse << help.config;
         // Closed again: no highlight and, without a mouse, no list cursor either.
         EXPECT_TRUE(same_page(page, run.snapped("closed"))) << help.mouse << help.config;
-        EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+        EXPECT_EQ(run.start_opt(), dos_text(help.start_opt)) << help.mouse << help.config;
     }
 }
 
@@ -402,8 +407,7 @@ TEST(SelectionPageHelp, EscapeClosesTheHelpPageWithoutAborting) {
     ASSERT_EQ(result.exit_code, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(same_page(compose_page(model), run.snapped("closed")));
-    model.skill = 4;
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+    EXPECT_EQ(run.start_opt(), dos_text("-WARP\n01\n-SKILL\n4\n"));
 }
 
 TEST(SelectionPageHelp, AfterTheHelpPageTheFieldUnderThePointerIsHighlightedAgain) {
@@ -421,7 +425,7 @@ TEST(SelectionPageHelp, AfterTheHelpPageTheFieldUnderThePointerIsHighlightedAgai
     Page closed = compose_page(model);
     closed.recolour(SKILL_LINE(2), LIGHT_RED);
     EXPECT_TRUE(same_page(closed, run.snapped("closed")));
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+    EXPECT_EQ(run.start_opt(), dos_text("\n"));
 }
 
 } // namespace

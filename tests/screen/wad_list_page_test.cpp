@@ -18,6 +18,7 @@ struct CursorWalk {
     const char* name;
     int wads;
     std::vector<CursorStep> steps;
+    const char* start_opt; // after the last step and Enter
 };
 
 void walk_cursor(const CursorWalk& walk) {
@@ -37,7 +38,7 @@ void walk_cursor(const CursorWalk& walk) {
             << walk.name << ", step " << i + 1 << ": " << walk.steps[i].key << " to "
             << walk.steps[i].position;
     }
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model)) << walk.name;
+    EXPECT_EQ(run.start_opt(), dos_text(walk.start_opt)) << walk.name;
 }
 
 TEST(ListCursor, WrapsWithinAFullPage) {
@@ -54,7 +55,8 @@ TEST(ListCursor, WrapsWithinAFullPage) {
                   {"RIGHT", 1},
                   {"LEFT", 37},
                   {"LEFT", 19},
-                  {"LEFT", 1}}});
+                  {"LEFT", 1}},
+                 "\n"});
 }
 
 TEST(ListCursor, WrapsWithinAPartlyFilledPage) {
@@ -74,7 +76,8 @@ TEST(ListCursor, WrapsWithinAPartlyFilledPage) {
                   {"RIGHT", 36},
                   {"RIGHT", 18}, // nothing below position 54: the first column
                   {"LEFT", 36},  // position 54 is empty, so the second column
-                  {"LEFT", 18}}});
+                  {"LEFT", 18}},
+                 "\n"});
     walk_cursor({"20 WADs: the second column holds 19 and 20",
                  20,
                  {{"LEFT", 19},
@@ -86,11 +89,12 @@ TEST(ListCursor, WrapsWithinAPartlyFilledPage) {
                   {"LEFT", 3}, // no WAD to the right in either column: it stays
                   {"RIGHT", 3},
                   {"UP", 2},
-                  {"RIGHT", 20}}});
+                  {"RIGHT", 20}},
+                 "\n"});
 }
 
 TEST(ListCursor, KeypadWithNumLockActsAsTheArrowKeys) {
-    walk_cursor({"keypad", 54, {{"KP8", 18}, {"KP2", 1}, {"KP4", 37}, {"KP6", 1}}});
+    walk_cursor({"keypad", 54, {{"KP8", 18}, {"KP2", 1}, {"KP4", 37}, {"KP6", 1}}, "\n"});
 }
 
 TEST(ListCursor, SpaceTogglesTheWadUnderTheCursor) {
@@ -114,7 +118,6 @@ TEST(ListCursor, SpaceTogglesTheWadUnderTheCursor) {
     Page moved = compose_page(model); // WAD 3 selected, plain green; cursor on 4
     moved.recolour(WAD_NAME(4), LIGHT_RED);
     EXPECT_TRUE(same_page(moved, run.snapped("moved")));
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
     EXPECT_EQ(run.start_opt(), dos_text("-FILE\nWAD003.WAD\n"));
 }
 
@@ -133,7 +136,7 @@ TEST(ListCursor, PageUpPullsTheCursorBackOnAShortLastPage) {
     Page last = compose_page(model);
     last.recolour(WAD_NAME(5), LIGHT_RED);
     EXPECT_TRUE(same_page(last, run.snapped("last")));
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+    EXPECT_EQ(run.start_opt(), dos_text("\n"));
 }
 
 TEST(ListCursor, AfterAPageChangeTheCursorIsLightRedEvenOnASelectedWad) {
@@ -150,7 +153,7 @@ TEST(ListCursor, AfterAPageChangeTheCursorIsLightRedEvenOnASelectedWad) {
     Page moved = compose_page(model);
     moved.recolour(WAD_NAME(2), LIGHT_RED);
     EXPECT_TRUE(same_page(moved, run.snapped("moved")));
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+    EXPECT_EQ(run.start_opt(), dos_text("-FILE\nWAD001.WAD\n"));
 }
 
 struct MouseList : ::testing::Test {
@@ -177,7 +180,7 @@ TEST_F(MouseList, TheHighlightFollowsThePointerFromNameToName) {
     }
     EXPECT_TRUE(same_page(plain, run.snapped("description")));
     EXPECT_TRUE(same_page(plain, run.snapped("gap")));
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+    EXPECT_EQ(run.start_opt(), dos_text("\n"));
 }
 
 TEST_F(MouseList, APressTogglesOnceAndRedrawsAtOnce) {
@@ -201,7 +204,7 @@ TEST_F(MouseList, APressTogglesOnceAndRedrawsAtOnce) {
 
     model.wads[7].selected = true;
     EXPECT_TRUE(same_page(compose_page(model), run.snapped("description")));
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+    EXPECT_EQ(run.start_opt(), dos_text("-FILE\nWAD008.WAD\n"));
 }
 
 TEST_F(MouseList, ThePageArrowsTurnThePagesOnAPress) {
@@ -219,7 +222,7 @@ TEST_F(MouseList, ThePageArrowsTurnThePagesOnAPress) {
     // Back on the first page the back arrow is dark grey under the pointer too.
     model.current_page = 0;
     EXPECT_TRUE(same_page(compose_page(model), run.snapped("back")));
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+    EXPECT_EQ(run.start_opt(), dos_text("\n"));
 }
 
 // With a mouse the keyboard's page turn keeps wad_cursor where the highlight was, past the
@@ -233,7 +236,7 @@ TEST_F(MouseList, LeavingAHighlightPastTheLastWadOfTheNewPageDrawsNothing) {
     Page page = compose_page(model);
     EXPECT_TRUE(same_page(page, run.snapped("turned")));
     EXPECT_TRUE(same_page(page, run.snapped("left")));
-    EXPECT_EQ(run.start_opt(), expected_start_opt(model));
+    EXPECT_EQ(run.start_opt(), dos_text("\n"));
 }
 
 TEST_F(MouseList, ArrowKeysAndSpaceDoNothingWithAMouse) {
