@@ -72,6 +72,7 @@ struct TmuxRun {
     TempDrives drives;
     fs::path socket;
     Environment settings;
+    std::string wrapper; // a command line the pane runs the script under, such as screen
 
     TmuxRun() { socket = drives.root / "tmux.sock"; }
     ~TmuxRun() { tmux({"kill-server"}); }
@@ -117,7 +118,7 @@ struct TmuxRun {
         write_file(file("run.sh"), script);
         fs::permissions(file("run.sh"), fs::perms::owner_all);
         tmux({"-f", "/dev/null", "new-session", "-d", "-s", "velmora", "-x", std::to_string(width),
-              "-y", std::to_string(height), file("run.sh").string()});
+              "-y", std::to_string(height), wrapper + " " + shell_quoted(file("run.sh").string())});
     }
 
     std::vector<std::string> pane_lines(size_t count = 30) const {
@@ -398,7 +399,7 @@ TEST(Terminal, QuitSignalsAndEscapeEndAsEscapeAndGiveTheTerminalBack) {
         TmuxRun run;
         run.write_catalogue(sample_wads());
         bool help = c.signal_number != 0 && !c.keys.empty();
-        HeadlessPages pages = run_headless(run, {{c.keys, "", help ? "key F1\n" : ""}}, true,
+        HeadlessPages pages = run_headless(run, {{c.keys, "", help ? "key F1\n" : ""}}, false,
                                            help ? "key SPACE\nkey ENTER\n" : "key ENTER\n");
         run.start(100, 40);
         ASSERT_TRUE(run.pane_shows(pages.glyph_lines[0])) << c.name << run.err();
@@ -426,8 +427,8 @@ TEST(Terminal, KeyboardOnlyWithoutMouseReportsOrWithTheMouseOff) {
         bool mouse;
     };
     const Case cases[] = {
-        {"a terminal with mouse reports, the display left to choose", "tmux-256color", nullptr,
-         true},
+        {"tmux with its mouse option off, as it starts, the display left to choose",
+         "tmux-256color", nullptr, false},
         {"VELMORA_MOUSE=0", "tmux-256color", "0", false},
         {"a terminal without mouse reports", "vt100", nullptr, false},
     };
@@ -443,6 +444,45 @@ TEST(Terminal, KeyboardOnlyWithoutMouseReportsOrWithTheMouseOff) {
             run.settings = {{"VELMORA_DISPLAY", "auto"}};
         }
         run.start(100, 40, c.term);
+        ASSERT_TRUE(run.pane_shows(pages.glyph_lines[0])) << c.name << run.err();
+        run.send({"F1"});
+        EXPECT_TRUE(run.pane_shows(pages.glyph_lines[1])) << c.name;
+        run.send({"Space"});
+        run.send({"Enter"});
+        EXPECT_EQ(run.exit_code(), 0) << c.name << run.err();
+    }
+}
+
+TEST(Terminal, MouseByDefaultOnlyWhereEveryMultiplexerPassesReports) {
+    struct Case {
+        const char* name;
+        bool tmux_mouse;             // tmux's mouse option
+        const char* screen_terminal; // the terminal GNU screen runs on; nullptr: no screen
+        bool mouse;
+    };
+    const Case cases[] = {
+        {"tmux with its mouse option on", true, nullptr, true},
+        {"screen on a terminal that reports the mouse", true, "xterm", true},
+        {"screen on a terminal without mouse reports", true, "vt100", false},
+        {"screen inside tmux with its mouse option off", false, "xterm", false},
+    };
+    for (const Case& c : cases) {
+        TmuxRun run;
+        run.write_catalogue(sample_wads());
+        HeadlessPages pages =
+            run_headless(run, {{{"F1"}, "", "key F1\n"}}, c.mouse, "key SPACE\nkey ENTER\n");
+        // A session of its own keeps the server up, so that the option holds from the start.
+        run.tmux({"-f", "/dev/null", "new-session", "-d", "-s", "holder", "sleep 600"});
+        run.tmux({"set-option", "-g", "mouse", c.tmux_mouse ? "on" : "off"});
+        std::string term = "tmux-256color";
+        if (c.screen_terminal != nullptr) {
+            // Without autodetach screen ends with the tmux server instead of living on.
+            write_file(run.file("screenrc"), "autodetach off\n");
+            run.wrapper = std::string("env TERM=") + c.screen_terminal + " screen -c " +
+                          shell_quoted(run.file("screenrc").string());
+            term = "screen";
+        }
+        run.start(100, 40, term);
         ASSERT_TRUE(run.pane_shows(pages.glyph_lines[0])) << c.name << run.err();
         run.send({"F1"});
         EXPECT_TRUE(run.pane_shows(pages.glyph_lines[1])) << c.name;
