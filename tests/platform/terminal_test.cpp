@@ -3,6 +3,7 @@
 // headless page after the same input, and the terminal as it was once the program ends.
 #include "screen/page_composer.h"
 #include "screen_harness.h"
+#include "support/wad_builder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -489,5 +490,31 @@ TEST(Terminal, MouseByDefaultOnlyWhereEveryMultiplexerPassesReports) {
         run.send({"Space"});
         run.send({"Enter"});
         EXPECT_EQ(run.exit_code(), 0) << c.name << run.err();
+    }
+}
+
+TEST(Terminal, EndingLeavesTheCursorAtTheStartOfAFreshLine) {
+    struct Case {
+        const char* key;
+        int exit_code;
+    };
+    for (Case c : {Case{"Enter", 0}, Case{"Escape", 1}}) {
+        TmuxRun run;
+        // A search and a new catalogue, so that the progress text leaves its line open.
+        write_wad(run.drives.c / "CASTLE.WAD", map_lumps(1));
+        write_file(run.drives.c / "VELMORA2.CFG", "");
+        run.settings = {{"VELMORA_MOUSE", "0"}};
+        run.start(100, 40);
+        ASSERT_TRUE(eventually([&] { return run.pane_flags().starts_with("alternate 1"); }))
+            << c.key << ": " << run.pane_flags() << run.err();
+        run.send({c.key});
+        EXPECT_EQ(run.exit_code(), c.exit_code) << c.key << run.err();
+        EXPECT_EQ(
+            run.pane_lines(2),
+            (std::vector<std::string>{"Searching for WAD files ... Writing WADINFOFILE ...", ""}))
+            << c.key;
+        std::string cursor =
+            run.tmux({"display-message", "-p", "-t", "velmora", "#{cursor_x},#{cursor_y}"}).out;
+        EXPECT_EQ(cursor, "0,1\n") << c.key;
     }
 }
