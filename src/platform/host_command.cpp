@@ -14,13 +14,13 @@ namespace {
 
 constexpr size_t OUTPUT_LIMIT = 512;
 
-// The child's output into the pipe, its errors on /dev/null. Its input stays the program's
-// own: GNU screen tells which of its windows asks by that terminal.
+// The child's output into the pipe, its input and errors on /dev/null.
 bool spawn_with_output(const std::vector<std::string>& argv, int output_fd, pid_t* pid) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) {
         return false;
     }
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> args;

@@ -11,13 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-// name: a terminfo entry, or nullptr for the one TERM names.
-TerminalType described_type(const char* name) {
+TerminalType terminal_type() {
     TerminalType type;
     int error = 0;
-    if (setupterm(name, STDOUT_FILENO, &error) != OK) {
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
         return type;
     }
     type.known = true;
@@ -26,6 +23,8 @@ TerminalType described_type(const char* name) {
     del_curterm(cur_term);
     return type;
 }
+
+namespace {
 
 // tmux sends a pane mouse reports only while its mouse option, off unless the user turns
 // it on, is on for the pane's session.
@@ -39,31 +38,20 @@ bool tmux_passes_mouse() {
     return host_command_output(argv, &answer) && answer == "1";
 }
 
-// GNU screen passes reports on whenever its own terminal sends them, which it judges by
-// that terminal's description; it expands $TERM to the type of the terminal it started on.
-bool screen_passes_mouse() {
-    std::string outer;
-    if (!host_command_output({"screen", "-Q", "echo", "$TERM"}, &outer) || outer.empty()) {
-        return false;
-    }
-    return described_type(outer.c_str()).reports_mouse;
-}
-
 struct Multiplexer {
     const char* variable; // set in the environment of the programs it runs
     bool (*passes_mouse)();
 };
 
+// GNU screen has no such option: it passes reports on whenever its own terminal sends
+// them, and the description of its windows (TERM=screen) names them. The one way to ask
+// it about its terminal, screen -Q echo, shows the answer on its message line and holds
+// the window's output for seconds, so it is not asked.
 constexpr Multiplexer MULTIPLEXERS[] = {
     {"TMUX", tmux_passes_mouse},
-    {"STY", screen_passes_mouse},
 };
 
 } // namespace
-
-TerminalType terminal_type() {
-    return described_type(nullptr);
-}
 
 bool mouse_reports_arrive(const TerminalType& type) {
     if (!type.reports_mouse) {

@@ -13,5 +13,5 @@ struct TerminalType {
 TerminalType terminal_type();
 
 // Whether mouse reports can reach the program: the terminal describes them, and every
-// multiplexer it runs inside (tmux, GNU screen) passes them on.
+// multiplexer it runs inside that can hold them back (tmux) passes them on.
 bool mouse_reports_arrive(const TerminalType& type);

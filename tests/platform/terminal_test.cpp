@@ -454,18 +454,17 @@ TEST(Terminal, KeyboardOnlyWithoutMouseReportsOrWithTheMouseOff) {
     }
 }
 
-TEST(Terminal, MouseByDefaultOnlyWhereEveryMultiplexerPassesReports) {
+TEST(Terminal, MouseByDefaultOnlyWhereTmuxPassesReports) {
     struct Case {
         const char* name;
-        bool tmux_mouse;             // tmux's mouse option
-        const char* screen_terminal; // the terminal GNU screen runs on; nullptr: no screen
+        bool tmux_mouse; // tmux's mouse option
+        bool in_screen;  // GNU screen runs inside the pane, the program inside screen
         bool mouse;
     };
     const Case cases[] = {
-        {"tmux with its mouse option on", true, nullptr, true},
-        {"screen on a terminal that reports the mouse", true, "xterm", true},
-        {"screen on a terminal without mouse reports", true, "vt100", false},
-        {"screen inside tmux with its mouse option off", false, "xterm", false},
+        {"tmux with its mouse option on", true, false, true},
+        {"screen inside tmux with its mouse option on", true, true, true},
+        {"screen inside tmux with its mouse option off", false, true, false},
     };
     for (const Case& c : cases) {
         TmuxRun run;
@@ -476,11 +475,10 @@ TEST(Terminal, MouseByDefaultOnlyWhereEveryMultiplexerPassesReports) {
         run.tmux({"-f", "/dev/null", "new-session", "-d", "-s", "holder", "sleep 600"});
         run.tmux({"set-option", "-g", "mouse", c.tmux_mouse ? "on" : "off"});
         std::string term = "tmux-256color";
-        if (c.screen_terminal != nullptr) {
+        if (c.in_screen) {
             // Without autodetach screen ends with the tmux server instead of living on.
             write_file(run.file("screenrc"), "autodetach off\n");
-            run.wrapper = std::string("env TERM=") + c.screen_terminal + " screen -c " +
-                          shell_quoted(run.file("screenrc").string());
+            run.wrapper = "screen -c " + shell_quoted(run.file("screenrc").string());
             term = "screen";
         }
         run.start(100, 40, term);
