@@ -202,7 +202,7 @@ TEST(ScriptRunTest, UnreadableScriptIsOneLineAndCodeThree) {
         c.make(script);
         RunOptions options;
         options.env = {{"VELMORA_INPUT", script.string()}};
-        options.unprivileged = true; // permission bits hold for root only in name
+        options.unprivileged = true; // so that the permission bits hold when tests run as root
         RunResult result = run_velmora(drives, options);
         EXPECT_EQ(result.exit_code, 3) << c.name;
         EXPECT_EQ(result.out, "") << c.name;
