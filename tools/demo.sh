@@ -12,9 +12,19 @@ rm -rf "$demo"
 "$build/make_demo_collection" "$demo/c"
 cd "$demo/c"
 status=0
+
+# What to do with the launch files once Enter has written them.
+how_to_play() {
+    echo "----"
+    echo "START.BAT and START.OPT are in $demo/c, the demo's drive C:. START.BAT starts DOOM2"
+    echo "there with the WADs and options of the page: run it in a DOS emulator that mounts"
+    echo "$demo/c as drive C: with the game in it."
+}
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || { [ -t 0 ] && [ -t 1 ]; }; then
-    echo "The page opens now: Enter starts the game with what it shows, F1 lists the keys,"
-    echo "Escape ends without launch files."
+    echo "The page opens now. Enter writes START.BAT and START.OPT, the launch files that start"
+    echo "the game with what the page shows, and ends; F1 lists the keys, Escape ends without"
+    echo "launch files."
     VELMORA_DRIVES="C=$demo/c" "$build/velmora" || status=$?
     echo
     echo "velmora ended with exit code $status"
@@ -23,10 +33,13 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || { [ -t 0 ] && [ -t 1 ]; }; then
         echo "---- $file"
         tr -d '\r' <"$file"
     done
+    how_to_play
     exit 0
 fi
+echo "No screen here: the headless machine looks at the page and presses Enter, which writes"
+echo "START.BAT and START.OPT, the launch files that start the game with what the page shows."
 cat >"$demo/input.script" <<SCRIPT
-# Looks at the page, then starts the game with what it shows.
+# Looks at the page, then writes the launch files for what it shows.
 snap $demo/page-first.txt
 key ENTER
 SCRIPT
@@ -40,3 +53,4 @@ for file in WADS.DSC START.BAT START.OPT; do
 done
 echo "---- the page (also in $demo/page.txt)"
 head -n 30 "$demo/page.txt"
+how_to_play

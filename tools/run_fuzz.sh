@@ -12,7 +12,7 @@ seconds=${FUZZ_SECONDS:-60}
 targets="config wad catalogue script previous_launch"
 
 CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
-    -DBUILD_TESTING=OFF >/dev/null
+    -DBUILD_TESTING=OFF -DVELMORA_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 work="$build/fuzz-work"

@@ -8,7 +8,8 @@ for variant in plain sanitize; do
     build="$top/build-tests-$variant"
     sanitize=OFF
     [ "$variant" = sanitize ] && sanitize=ON
-    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=$sanitize >/dev/null
+    cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=$sanitize \
+        -DVELMORA_WERROR=ON >/dev/null
     cmake --build "$build" -j"$jobs"
     echo "== tests, $variant build"
     (cd "$build" && ctest --output-on-failure -j"$jobs")

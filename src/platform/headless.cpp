@@ -6,6 +6,11 @@
 #include "platform/platform.h"
 #include "platform/png_page.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -162,6 +167,15 @@ bool parse_buttons(const std::string& text, uint16_t* bits) {
 }
 
 constexpr uint32_t HEADLESS_IDLE_LIMIT = 999999999;
+// An error message quotes no more of a word than this, however long its line.
+constexpr size_t HEADLESS_ECHO_LIMIT = 80;
+
+std::string quoted(const std::string& word) {
+    if (word.size() <= HEADLESS_ECHO_LIMIT) {
+        return "\"" + word + "\"";
+    }
+    return "\"" + word.substr(0, HEADLESS_ECHO_LIMIT) + "\"...";
+}
 
 struct LineContext {
     const std::string& base_dir;
@@ -175,7 +189,7 @@ std::string parse_key_event(const std::vector<std::string>& words, HeadlessEvent
     }
     event->kind = HEADLESS_KEY;
     if (!headless_key_value(words[1], &event->key)) {
-        return "unknown key \"" + words[1] + "\"";
+        return "unknown key " + quoted(words[1]);
     }
     return "";
 }
@@ -235,7 +249,7 @@ std::string parse_event(const std::vector<std::string>& words, const LineContext
     if (verb == "snap") {
         return parse_snap_event(words, context, event);
     }
-    return "unknown event \"" + verb + "\"";
+    return "unknown event " + quoted(verb);
 }
 
 bool is_ignored_line(const std::string& line, const std::vector<std::string>& words) {
@@ -274,14 +288,39 @@ HeadlessMachine headless;
     platform_exit(code);
 }
 
+// A directory opens as a file does and only its reads fail, so every read is checked.
+bool read_whole_file(int fd, std::string* text) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        return false;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        text->append(buffer, static_cast<size_t>(got));
+    }
+}
+
 std::string read_script_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool read_whole = fd >= 0 && read_whole_file(fd, &text);
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!read_whole) {
         headless_fail("cannot read the input script " + path, 3);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return text;
 }
 
 void write_page_as_picture(const std::string& path) {

@@ -1,3 +1,4 @@
+#include "platform/console.h"
 #include "platform/display_backend.h"
 #include "platform/headless.h"
 #include "platform/host_drives.h"
@@ -274,6 +275,7 @@ void platform_start() {
 void platform_exit(int code) {
     dos_close_all();
     chosen_backend->stop();
+    con_end_open_line();
     std::exit(code);
 }
 

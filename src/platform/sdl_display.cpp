@@ -218,6 +218,8 @@ bool open_window_objects() {
     if (w.renderer == nullptr) {
         return false;
     }
+    // Smaller than the page at zoom 1, the page would be cropped on every side.
+    w.sdl->SetWindowMinimumSize(w.window, PAGE_WIDTH, PAGE_HEIGHT);
     // Whole-number zoom on a black border keeps every pixel of the page square and sharp.
     w.sdl->RenderSetLogicalSize(w.renderer, PAGE_WIDTH, PAGE_HEIGHT);
     w.sdl->RenderSetIntegerScale(w.renderer, SDL_TRUE);

@@ -29,6 +29,7 @@ bool resolve_all(void* handle, std::string* error) {
         {"SDL_CreateWindow", slot_of(f.CreateWindow)},
         {"SDL_DestroyWindow", slot_of(f.DestroyWindow)},
         {"SDL_HideWindow", slot_of(f.HideWindow)},
+        {"SDL_SetWindowMinimumSize", slot_of(f.SetWindowMinimumSize)},
         {"SDL_CreateRenderer", slot_of(f.CreateRenderer)},
         {"SDL_DestroyRenderer", slot_of(f.DestroyRenderer)},
         {"SDL_RenderSetLogicalSize", slot_of(f.RenderSetLogicalSize)},

@@ -15,6 +15,7 @@ struct SdlLibrary {
     decltype(&SDL_CreateWindow) CreateWindow;
     decltype(&SDL_DestroyWindow) DestroyWindow;
     decltype(&SDL_HideWindow) HideWindow;
+    decltype(&SDL_SetWindowMinimumSize) SetWindowMinimumSize;
     decltype(&SDL_CreateRenderer) CreateRenderer;
     decltype(&SDL_DestroyRenderer) DestroyRenderer;
     decltype(&SDL_RenderSetLogicalSize) RenderSetLogicalSize;

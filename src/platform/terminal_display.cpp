@@ -77,7 +77,7 @@ constexpr TerminfoKey TERMINFO_CURSOR_KEYS[] = {
 constexpr int TERMINFO_FUNCTION_KEYS = 60;
 
 struct TerminalScreen {
-    bool mouse_reporting = false; // the terminal's description says it reports the mouse
+    bool mouse_reporting = false; // mouse reports can reach the program
     bool mouse_installed = false;
     bool graphics = false;
     bool fits = true;  // the terminal holds the whole page
@@ -556,7 +556,7 @@ bool terminal_display_available(std::string* reason) {
             std::string("no terminal: the terminal type \"") + (name ? name : "") + "\" is unknown";
         return false;
     }
-    terminal.mouse_reporting = type.reports_mouse;
+    terminal.mouse_reporting = mouse_reports_arrive(type);
     return true;
 }
 

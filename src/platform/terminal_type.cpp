@@ -1,10 +1,15 @@
 #include "platform/terminal_type.h"
 
+#include "platform/host_command.h"
+
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
 #include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
 
 TerminalType terminal_type() {
     TerminalType type;
@@ -17,4 +22,46 @@ TerminalType terminal_type() {
     type.reports_mouse = mouse != nullptr && mouse != reinterpret_cast<char*>(-1);
     del_curterm(cur_term);
     return type;
+}
+
+namespace {
+
+// tmux sends a pane mouse reports only while its mouse option, off unless the user turns
+// it on, is on for the pane's session.
+bool tmux_passes_mouse() {
+    std::vector<std::string> argv = {"tmux", "display-message", "-p"};
+    if (const char* pane = std::getenv("TMUX_PANE")) {
+        argv.insert(argv.end(), {"-t", pane});
+    }
+    argv.push_back("#{mouse}");
+    std::string answer;
+    return host_command_output(argv, &answer) && answer == "1";
+}
+
+struct Multiplexer {
+    const char* variable; // set in the environment of the programs it runs
+    bool (*passes_mouse)();
+};
+
+// GNU screen has no such option: it passes reports on whenever its own terminal sends
+// them, and the description of its windows (TERM=screen) names them. The one way to ask
+// it about its terminal, screen -Q echo, shows the answer on its message line and holds
+// the window's output for seconds, so it is not asked.
+constexpr Multiplexer MULTIPLEXERS[] = {
+    {"TMUX", tmux_passes_mouse},
+};
+
+} // namespace
+
+bool mouse_reports_arrive(const TerminalType& type) {
+    if (!type.reports_mouse) {
+        return false;
+    }
+    for (const Multiplexer& multiplexer : MULTIPLEXERS) {
+        const char* value = std::getenv(multiplexer.variable);
+        if (value != nullptr && value[0] != '\0' && !multiplexer.passes_mouse()) {
+            return false;
+        }
+    }
+    return true;
 }

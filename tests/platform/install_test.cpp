@@ -45,3 +45,27 @@ TEST(Install, ManualPageNamesEverySettingTheReadmeDoes) {
     EXPECT_GE(readme.size(), 8u);
     EXPECT_EQ(manual, readme);
 }
+
+TEST(Install, ManualPageGivesEveryConfigurationKeywordItsDefaultAndAnExample) {
+    const std::string manual = read_file(SOURCE_DIR / "doc" / "velmora.1");
+    size_t section = manual.find("\n.SH CONFIGURATION\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::string text = manual.substr(section, manual.find("\n.SH ", section + 1) - section);
+    const char* const keywords[] = {
+        "DOOMDIR",   "WADDIR",     "WADINFOFILE", "SETSKILL",    "DEATHMATCH",   "AUTOINCLUDE",
+        "NOSEARCH",  "SETCOMPORT", "SETNODES",    "SETPLAYTYPE", "ADDSWITCHES",  "SORTFILES",
+        "SETSOCKET", "IPXDRIVER",  "SERDRIVER",   "NOFULLNAME",  "NOAUTORETURN",
+    };
+    for (const std::string keyword : keywords) {
+        // An entry: a tagged paragraph whose tag starts with the keyword, up to the next one.
+        std::smatch found;
+        std::regex tag("\n\\.TP\n\\.BI? " + keyword + "( [^\n]*)?\n");
+        ASSERT_TRUE(std::regex_search(text, found, tag)) << keyword << " has no entry";
+        size_t start = static_cast<size_t>(found.position(0)) + found.length(0);
+        std::string entry = text.substr(start, text.find("\n.TP\n", start) - start);
+        EXPECT_NE(entry.find("Default:"), std::string::npos) << keyword << ":\n" << entry;
+        EXPECT_TRUE(std::regex_search(entry, std::regex("Example:\n\\.BR \"?" + keyword + "[ \"]")))
+            << keyword << ":\n"
+            << entry;
+    }
+}

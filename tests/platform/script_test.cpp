@@ -182,12 +182,57 @@ TEST(ScriptRunTest, MouseEventWithoutDriverIsAScriptError) {
         << result.err;
 }
 
-TEST(ScriptRunTest, UnreadableScriptEndsWithCodeThree) {
-    TempDrives drives;
-    RunOptions options;
-    options.env = {{"VELMORA_INPUT", (drives.root / "missing.script").string()}};
-    RunResult result = run_velmora(drives, options);
-    EXPECT_EQ(result.exit_code, 3);
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("missing.script"), std::string::npos) << result.err;
+TEST(ScriptRunTest, UnreadableScriptIsOneLineAndCodeThree) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& path);
+    };
+    const Case cases[] = {
+        {"missing.script", [](const fs::path&) {}},
+        {"directory.script", [](const fs::path& path) { fs::create_directory(path); }},
+        {"unreadable.script",
+         [](const fs::path& path) {
+             write_file(path, "key ENTER\n");
+             fs::permissions(path, fs::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        TempDrives drives;
+        fs::path script = drives.root / c.name;
+        c.make(script);
+        RunOptions options;
+        options.env = {{"VELMORA_INPUT", script.string()}};
+        options.unprivileged = true; // so that the permission bits hold when tests run as root
+        RunResult result = run_velmora(drives, options);
+        EXPECT_EQ(result.exit_code, 3) << c.name;
+        EXPECT_EQ(result.out, "") << c.name;
+        EXPECT_EQ(result.err, "headless: cannot read the input script " + script.string() + "\n")
+            << c.name;
+    }
+}
+
+TEST(ScriptRunTest, ErrorEchoesAtMostEightyCharactersOfItsLine) {
+    const std::string long_word(10 * 1024 * 1024, 'x');
+    const std::string cut = "\"" + std::string(80, 'x') + "\"...";
+    struct Case {
+        std::string line;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"key " + long_word, "line 1: unknown key " + cut},
+        {long_word + " ENTER", "line 1: unknown event " + cut},
+        {"key " + std::string(80, 'x'), "line 1: unknown key \"" + std::string(80, 'x') + "\""},
+    };
+    for (const Case& c : cases) {
+        TempDrives drives;
+        RunOptions options;
+        options.script = c.line + "\n";
+        RunResult result = run_velmora(drives, options);
+        EXPECT_EQ(result.exit_code, 3);
+        std::string expected_end = c.error + "\n";
+        ASSERT_GE(result.err.size(), expected_end.size()) << result.err.substr(0, 200);
+        EXPECT_EQ(result.err.substr(result.err.size() - expected_end.size()), expected_end)
+            << result.err.substr(0, 200);
+        EXPECT_LT(result.err.size(), 300u) << "the whole line echoed";
+    }
 }

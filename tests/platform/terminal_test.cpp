@@ -3,6 +3,7 @@
 // headless page after the same input, and the terminal as it was once the program ends.
 #include "screen/page_composer.h"
 #include "screen_harness.h"
+#include "support/wad_builder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -72,6 +73,7 @@ struct TmuxRun {
     TempDrives drives;
     fs::path socket;
     Environment settings;
+    std::string wrapper; // a command line the pane runs the script under, such as screen
 
     TmuxRun() { socket = drives.root / "tmux.sock"; }
     ~TmuxRun() { tmux({"kill-server"}); }
@@ -117,7 +119,7 @@ struct TmuxRun {
         write_file(file("run.sh"), script);
         fs::permissions(file("run.sh"), fs::perms::owner_all);
         tmux({"-f", "/dev/null", "new-session", "-d", "-s", "velmora", "-x", std::to_string(width),
-              "-y", std::to_string(height), file("run.sh").string()});
+              "-y", std::to_string(height), wrapper + " " + shell_quoted(file("run.sh").string())});
     }
 
     std::vector<std::string> pane_lines(size_t count = 30) const {
@@ -398,7 +400,7 @@ TEST(Terminal, QuitSignalsAndEscapeEndAsEscapeAndGiveTheTerminalBack) {
         TmuxRun run;
         run.write_catalogue(sample_wads());
         bool help = c.signal_number != 0 && !c.keys.empty();
-        HeadlessPages pages = run_headless(run, {{c.keys, "", help ? "key F1\n" : ""}}, true,
+        HeadlessPages pages = run_headless(run, {{c.keys, "", help ? "key F1\n" : ""}}, false,
                                            help ? "key SPACE\nkey ENTER\n" : "key ENTER\n");
         run.start(100, 40);
         ASSERT_TRUE(run.pane_shows(pages.glyph_lines[0])) << c.name << run.err();
@@ -426,8 +428,8 @@ TEST(Terminal, KeyboardOnlyWithoutMouseReportsOrWithTheMouseOff) {
         bool mouse;
     };
     const Case cases[] = {
-        {"a terminal with mouse reports, the display left to choose", "tmux-256color", nullptr,
-         true},
+        {"tmux with its mouse option off, as it starts, the display left to choose",
+         "tmux-256color", nullptr, false},
         {"VELMORA_MOUSE=0", "tmux-256color", "0", false},
         {"a terminal without mouse reports", "vt100", nullptr, false},
     };
@@ -449,5 +451,68 @@ TEST(Terminal, KeyboardOnlyWithoutMouseReportsOrWithTheMouseOff) {
         run.send({"Space"});
         run.send({"Enter"});
         EXPECT_EQ(run.exit_code(), 0) << c.name << run.err();
+    }
+}
+
+TEST(Terminal, MouseByDefaultOnlyWhereTmuxPassesReports) {
+    struct Case {
+        const char* name;
+        bool tmux_mouse; // tmux's mouse option
+        bool in_screen;  // GNU screen runs inside the pane, the program inside screen
+        bool mouse;
+    };
+    const Case cases[] = {
+        {"tmux with its mouse option on", true, false, true},
+        {"screen inside tmux with its mouse option on", true, true, true},
+        {"screen inside tmux with its mouse option off", false, true, false},
+    };
+    for (const Case& c : cases) {
+        TmuxRun run;
+        run.write_catalogue(sample_wads());
+        HeadlessPages pages =
+            run_headless(run, {{{"F1"}, "", "key F1\n"}}, c.mouse, "key SPACE\nkey ENTER\n");
+        // A session of its own keeps the server up, so that the option holds from the start.
+        run.tmux({"-f", "/dev/null", "new-session", "-d", "-s", "holder", "sleep 600"});
+        run.tmux({"set-option", "-g", "mouse", c.tmux_mouse ? "on" : "off"});
+        std::string term = "tmux-256color";
+        if (c.in_screen) {
+            // Without autodetach screen ends with the tmux server instead of living on.
+            write_file(run.file("screenrc"), "autodetach off\n");
+            run.wrapper = "screen -c " + shell_quoted(run.file("screenrc").string());
+            term = "screen";
+        }
+        run.start(100, 40, term);
+        ASSERT_TRUE(run.pane_shows(pages.glyph_lines[0])) << c.name << run.err();
+        run.send({"F1"});
+        EXPECT_TRUE(run.pane_shows(pages.glyph_lines[1])) << c.name;
+        run.send({"Space"});
+        run.send({"Enter"});
+        EXPECT_EQ(run.exit_code(), 0) << c.name << run.err();
+    }
+}
+
+TEST(Terminal, EndingLeavesTheCursorAtTheStartOfAFreshLine) {
+    struct Case {
+        const char* key;
+        int exit_code;
+    };
+    for (Case c : {Case{"Enter", 0}, Case{"Escape", 1}}) {
+        TmuxRun run;
+        // A search and a new catalogue, so that the progress text leaves its line open.
+        write_wad(run.drives.c / "CASTLE.WAD", map_lumps(1));
+        write_file(run.drives.c / "VELMORA2.CFG", "");
+        run.settings = {{"VELMORA_MOUSE", "0"}};
+        run.start(100, 40);
+        ASSERT_TRUE(eventually([&] { return run.pane_flags().starts_with("alternate 1"); }))
+            << c.key << ": " << run.pane_flags() << run.err();
+        run.send({c.key});
+        EXPECT_EQ(run.exit_code(), c.exit_code) << c.key << run.err();
+        EXPECT_EQ(
+            run.pane_lines(2),
+            (std::vector<std::string>{"Searching for WAD files ... Writing WADINFOFILE ...", ""}))
+            << c.key;
+        std::string cursor =
+            run.tmux({"display-message", "-p", "-t", "velmora", "#{cursor_x},#{cursor_y}"}).out;
+        EXPECT_EQ(cursor, "0,1\n") << c.key;
     }
 }

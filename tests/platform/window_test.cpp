@@ -374,3 +374,20 @@ TEST(Window, SystemPointerIsShownAndHiddenAsTheDriversCursor) {
     }
     fs::current_path(previous);
 }
+
+TEST(Window, AsksTheWindowManagerNeverToMakeItSmallerThanThePage) {
+    WindowRun run(sample_wads());
+    run.scale = 1;
+    std::unique_ptr<BackgroundProcess> velmora = run.start_window();
+    ASSERT_GT(run.window.width, 0) << velmora->err();
+    // What every window manager reads: the minimum size of the window's normal hints.
+    std::string hints;
+    EXPECT_TRUE(eventually([&] {
+        hints = run_command({"xprop", "-display", run.server.display, "-id", run.window.id,
+                             "WM_NORMAL_HINTS"})
+                    .out;
+        return hints.find("program specified minimum size: 640 by 480") != std::string::npos;
+    })) << hints;
+    ASSERT_TRUE(request_window_close(run.server, run.window.id));
+    EXPECT_EQ(velmora->wait(std::chrono::seconds(20)), 1);
+}
