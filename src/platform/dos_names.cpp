@@ -14,11 +14,9 @@ char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Bytes above 127 are the code page's letters, which DOS names may hold.
+// The emulator lists names with bytes above 127 but opens almost none of them, so such a
+// name is no name DOS can use.
 bool is_name_char(char c) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-        return true;
-    }
     bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     bool digit = c >= '0' && c <= '9';
     return letter || digit || DOS_NAME_PUNCTUATION.find(c) != std::string_view::npos;

@@ -28,10 +28,10 @@ std::vector<std::string> dos_names_of(const std::vector<std::string>& listed) {
 
 TEST(DosNames, EightThreeNamesInEitherCase) {
     const std::pair<const char*, bool> cases[] = {
-        {"A.WAD", true},    {"a.wad", true},     {"ABCDEFGH.ABC", true}, {"{X}.$$$", true},
-        {"~1", true},       {"DOOM2", true},     {"ABCDEFGHI", false},   {"A.ABCD", false},
-        {"A.", false},      {".A", false},       {"A.B.C", false},       {"MY WADS", false},
-        {"A+B.WAD", false}, {"", false},         {"\xC3\x9C.WAD", true}, {"A[1].WAD", false},
+        {"A.WAD", true},    {"a.wad", true},     {"ABCDEFGH.ABC", true},  {"{X}.$$$", true},
+        {"~1", true},       {"DOOM2", true},     {"ABCDEFGHI", false},    {"A.ABCD", false},
+        {"A.", false},      {".A", false},       {"A.B.C", false},        {"MY WADS", false},
+        {"A+B.WAD", false}, {"", false},         {"\xC3\x9C.WAD", false}, {"A[1].WAD", false},
         {"TAB\tA", false},  {"\x7F.WAD", false},
     };
     for (const auto& [name, valid] : cases) {
@@ -99,11 +99,11 @@ TEST(DosNames, AliasesAsTheEmulatorMakesThem) {
         {{"..a b", "A B"}, {"~1.AB", "AB~2"}},
         // Names the emulator lists but a DOS command line cannot carry.
         {{"A+B.wad", "i[j].wad", "x..", ".wad", "a.b.c", "tab\there"}, {"", "", "", "", "", ""}},
-        // Bytes above 127 stay as they are.
-        {{"\xC3\x9C"
+        // The emulator opens almost no name with bytes above 127; cut off, they do not count.
+        {{"Eviternity\xC3\x9C.wad", "Eviternity.wad",
+          "\xC3\x9C"
           "ber.wad"},
-         {"\xC3\x9C"
-          "BER.WAD"}},
+         {"EVITER~1.WAD", "EVITER~2.WAD", ""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dos_names_of(c.listed), c.expected) << c.listed.front();

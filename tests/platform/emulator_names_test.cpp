@@ -231,10 +231,29 @@ namespace {
 // extensions, names alike in their first six characters, leading and final dots, valid
 // 8.3 names and names that are only an extension.
 std::string random_host_name(std::mt19937& random) {
-    static const char* const stems[] = {
-        "Eviternity", "LongName", "longname", "Doom Games", "MAPS",     "maps",
-        "Level",      "Long",     "a",        "ab",         "ABCDEFGH", "abcdefg",
-        "x y",        " lead",    "trail ",   "LONGLE~1",   "Mega~2"};
+    static const char* const stems[] = {"Eviternity",
+                                        "LongName",
+                                        "longname",
+                                        "Doom Games",
+                                        "MAPS",
+                                        "maps",
+                                        "Level",
+                                        "Long",
+                                        "a",
+                                        "ab",
+                                        "ABCDEFGH",
+                                        "abcdefg",
+                                        "x y",
+                                        " lead",
+                                        "trail ",
+                                        "LONGLE~1",
+                                        "Mega~2",
+                                        "\xC3\x9C"
+                                        "ber",
+                                        "\xC3\xA9"
+                                        "t\xC3\xA9 long",
+                                        "z\xE9",
+                                        "Eviternit\xC3\xA9"};
     static const char* const tails[] = {"",    "",      "2",    " II", "Alpha", "Zulu",
                                         ".v1", ".Name", "0123", "_x",  " ",     "-a"};
     static const char* const extensions[] = {"wad",  "WAD", "txt", "",
