@@ -58,6 +58,11 @@ bool fits_as_is(std::string_view name) {
     return dot <= DOS_BASE_LENGTH && name.size() - dot <= DOS_EXTENSION_LENGTH + 1;
 }
 
+// The emulator keeps every name without one final dot, which DOS does not read.
+std::string without_final_dot(std::string_view name) {
+    return std::string(name.substr(0, name.size() - (name.ends_with('.') ? 1 : 0)));
+}
+
 // An alias already given in the directory, kept in byte order of the aliases.
 struct GivenAlias {
     std::string name;
@@ -121,6 +126,7 @@ std::string alias_of(std::string_view name, std::vector<GivenAlias>& given) {
     if (work.find('.') != std::string_view::npos) {
         alias += work.substr(work.rfind('.'), DOS_EXTENSION_LENGTH + 1);
     }
+    alias = without_final_dot(alias);
     GivenAlias entry{alias, number};
     auto place =
         std::upper_bound(given.begin(), given.end(), entry,
@@ -129,16 +135,17 @@ std::string alias_of(std::string_view name, std::vector<GivenAlias>& given) {
     return alias;
 }
 
-// The names in the order of the listing, as the emulator keeps them (a final dot kept).
+// The names in the order of the listing, as the emulator keeps them. Whether a name fits
+// as it is depends on its final dot; whether it is taken does not.
 std::vector<std::string> emulator_names(const std::vector<DosNamedEntry>& entries) {
     std::vector<std::string> names;
     std::set<std::string> taken;
     std::vector<GivenAlias> given;
     for (const DosNamedEntry& entry : entries) {
         SqueezedName squeezed = squeeze(entry.host_name);
-        bool as_is =
-            !squeezed.had_space && fits_as_is(squeezed.text) && taken.count(squeezed.text) == 0;
-        names.push_back(as_is ? squeezed.text : alias_of(squeezed.text, given));
+        std::string kept = without_final_dot(squeezed.text);
+        bool as_is = !squeezed.had_space && fits_as_is(squeezed.text) && taken.count(kept) == 0;
+        names.push_back(as_is ? kept : alias_of(squeezed.text, given));
         taken.insert(names.back());
     }
     return names;
@@ -238,14 +245,9 @@ void assign_dos_names(std::vector<DosNamedEntry>& entries) {
     std::vector<std::string> names = emulator_names(entries);
     std::vector<bool> opened = opened_by_name(names);
     for (size_t i = 0; i < entries.size(); ++i) {
-        // DOS reads a final dot as no extension; a name that still ends in one after that
-        // cannot be written at all.
-        std::string shown = names[i];
-        if (!shown.empty() && shown.back() == '.') {
-            shown.pop_back();
-        }
-        entries[i].reachable = opened[i] && is_dos_name(shown);
-        copy_name(entries[i].reachable ? shown : std::string(), entries[i].dos_name);
+        // A name that still ends in a dot, from two final dots, cannot be written at all.
+        entries[i].reachable = opened[i] && is_dos_name(names[i]);
+        copy_name(entries[i].reachable ? names[i] : std::string(), entries[i].dos_name);
     }
 }
 

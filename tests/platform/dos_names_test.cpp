@@ -84,6 +84,8 @@ TEST(DosNames, AliasesAsTheEmulatorMakesThem) {
          {"HIDDEN~1", "HIDDEN~2.WAD", "PROFIL~1.D", "WAD~1", "WAD~2", "~1.WAD"}},
         // A final dot is no extension.
         {{"FILE.", "longername.", "a.b.c."}, {"FILE", "LONGER~1", "A~1"}},
+        // It is not part of the name either when names clash.
+        {{"file.", "FILE", "LongName.", "LONGNAME"}, {"FILE", "FILE~1", "LONGNAME", "LONGNA~1"}},
         // A real name equal to an alias given before it gets an alias of its own.
         {{"LongLevel.wad", "LONGLE~1.WAD"}, {"LONGLE~1.WAD", "LONGLE~2.WAD"}},
         // An alias equal to a real name before it: the emulator opens the real file.

@@ -212,6 +212,8 @@ TEST(EmulatorNames, HandPickedDirectories) {
         {".wad", "..wad", "...wad", ".hidden", ".hidden.wad"},
         {"mylevel.wad", "doom.wad", "DOOM.WAD", "Doom.wad", "doom .wad"},
         {"FILE.", "longername.", "a.b.c.", "x..", "trail ", " lead.wad", "my wads/"},
+        {"file.", "FILE", "abc.", "ABC.", "Abc", "X.", "x..", "q.w.", "Q.W", "LongName.",
+         "LONGNA~1", "LongNameX"},
         {"LONG X.txt", "Long.a.wad", "LONGY X", "LONGZ X", "Long.b.wad", "Long.c.wad"},
         {"Level.a b", "LevelZulu.extension", "LevelZ y", "..a b", "TRAIL ", "A B"},
         {"long.extension", "name.WADX", "abc.de f", "q.a b c", "a.b.tar.gz"},
@@ -253,7 +255,9 @@ std::string random_host_name(std::mt19937& random) {
                                         "\xC3\xA9"
                                         "t\xC3\xA9 long",
                                         "z\xE9",
-                                        "Eviternit\xC3\xA9"};
+                                        "Eviternit\xC3\xA9",
+                                        "file",
+                                        "FILE"};
     static const char* const tails[] = {"",    "",      "2",    " II", "Alpha", "Zulu",
                                         ".v1", ".Name", "0123", "_x",  " ",     "-a"};
     static const char* const extensions[] = {"wad",  "WAD", "txt", "",
@@ -273,7 +277,7 @@ std::string random_host_name(std::mt19937& random) {
     }
     std::string extension = pick(extensions);
     name += extension.empty() ? "" : "." + extension;
-    if (random() % 100 < 8) {
+    if (random() % 100 < 15) {
         name += ".";
     }
     return name + (random() % 100 < 10 ? "/" : "");

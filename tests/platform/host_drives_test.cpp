@@ -320,6 +320,23 @@ TEST_F(HostDrivesTest, SearchesRunSideBySide) {
     EXPECT_FALSE(dos_find_next(&outer)) << "an ended search stays ended";
 }
 
+TEST_F(HostDrivesTest, EntriesDosDoesNotSeeStillTakeTheirAliasNumbers) {
+    // The emulator numbers links that lead nowhere among the aliases, then hides them.
+    write_file(drives.c / "LongNameA.wad", "a");
+    for (const char* link : {"LongNameB.wad", "LongNameC.wad", "LongNameD.wad"}) {
+        fs::create_symlink(drives.root / "missing", drives.c / link);
+    }
+    int number = 1;
+    for (const auto& entry : fs::directory_iterator(drives.c)) {
+        if (entry.path().filename() == "LongNameA.wad") {
+            break;
+        }
+        ++number;
+    }
+    start_on_c();
+    EXPECT_EQ(found("*.*", 0x37), Names{"LONGNA~" + std::to_string(number) + ".WAD"});
+}
+
 TEST_F(HostDrivesTest, HugeFileSizeIsClamped) {
     fs::path huge = drives.c / "huge.wad";
     write_file(huge, "");
