@@ -112,9 +112,9 @@ TEST(DosNames, AliasesAsTheEmulatorMakesThem) {
     }
 }
 
-TEST(DosNames, NumbersPastNineAndNinetyNineShortenTheBase) {
+TEST(DosNames, NumbersOfMoreDigitsShortenTheBase) {
     std::vector<std::string> listed;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 1001; ++i) {
         listed.push_back("LongName" + std::to_string(1000 + i) + ".wad");
     }
     std::vector<std::string> names = dos_names_of(listed);
@@ -122,7 +122,9 @@ TEST(DosNames, NumbersPastNineAndNinetyNineShortenTheBase) {
     EXPECT_EQ(names[9], "LONGN~10.WAD");
     EXPECT_EQ(names[98], "LONGN~99.WAD");
     EXPECT_EQ(names[99], "LONG~100.WAD");
-    EXPECT_EQ(names[119], "LONG~120.WAD");
+    EXPECT_EQ(names[998], "LONG~999.WAD");
+    EXPECT_EQ(names[999], "LON~1000.WAD");
+    EXPECT_EQ(names[1000], "LON~1001.WAD");
 }
 
 TEST(DosNames, PatternsMatchBaseAndExtensionSeparately) {

@@ -116,7 +116,9 @@ std::vector<DirRow> dir_rows(const std::string& listing, const std::string& bare
             continue;
         }
         bool directory = line.find("<DIR>") != std::string::npos;
-        rows.push_back({names[next++], directory ? -1 : std::atol(line.substr(13, 18).c_str())});
+        std::string size = line.substr(13, 18);
+        std::erase(size, ','); // thousands are grouped
+        rows.push_back({names[next++], directory ? -1 : std::atol(size.c_str())});
     }
     return rows;
 }
@@ -220,7 +222,7 @@ TEST(EmulatorNames, HandPickedDirectories) {
         {"Maps/", "MAPS.WAD", "maps", "Maps Old/", "LongNameE/", "LongNameD.wad"},
     };
     HostNames many;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 1010; ++i) {
         many.push_back("LongName" + std::to_string(i) + (i % 3 == 0 ? ".wad" : ".txt"));
     }
     sets.push_back(many);
