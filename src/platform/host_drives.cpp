@@ -268,23 +268,24 @@ bool find_plain_name(const std::string& dir, std::string_view dos_name, DosNamed
     if (handle == nullptr) {
         return false;
     }
+    // Every host name the emulator would read as this name, a final dot or not, whatever
+    // its kind: with two of them the first listed takes the name.
+    std::string with_dot = std::string(dos_name) + ".";
     std::vector<std::string> candidates;
     while (const dirent* entry = readdir(handle)) {
-        if (same_ignoring_case(entry->d_name, dos_name)) {
-            HostEntryKind kind = entry_kind(join_host(dir, entry->d_name), entry->d_type);
-            if (kind != HOST_ENTRY_HIDDEN) {
-                candidates.push_back(entry->d_name);
-            }
+        if (same_ignoring_case(entry->d_name, dos_name) ||
+            same_ignoring_case(entry->d_name, with_dot)) {
+            candidates.push_back(entry->d_name);
         }
     }
     closedir(handle);
     if (candidates.size() != 1) {
         return false;
     }
+    HostEntryKind kind = entry_kind(join_host(dir, candidates.front()), DT_UNKNOWN);
     found.host_name = candidates.front();
-    found.is_directory =
-        entry_kind(join_host(dir, found.host_name), DT_UNKNOWN) == HOST_ENTRY_DIRECTORY;
-    return true;
+    found.is_directory = kind == HOST_ENTRY_DIRECTORY;
+    return kind != HOST_ENTRY_HIDDEN;
 }
 
 bool find_entry(const std::string& dir, std::string_view component, DosNamedEntry& found) {

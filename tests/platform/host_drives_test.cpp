@@ -320,6 +320,54 @@ TEST_F(HostDrivesTest, SearchesRunSideBySide) {
     EXPECT_FALSE(dos_find_next(&outer)) << "an ended search stays ended";
 }
 
+// The name in the directory just made, read without naming the whole directory.
+TEST_F(HostDrivesTest, APlainNameOpensTheHostFileTheEmulatorGivesIt) {
+    struct Case {
+        const char* dir;
+        const char* dos_name;
+        std::vector<const char*> files;
+        const char* pipe; // a host entry DOS does not see, or none
+    };
+    // Of two host names read as one, the first listed keeps it; a pipe DOS does not see
+    // still takes the name when it comes first. Several pairs, since the host's order
+    // decides which of a pair comes first.
+    const Case cases[] = {
+        {"Q0", "Q0\\FILE", {"file.", "FILE"}, nullptr},
+        {"Q1", "Q1\\X", {"x.", "X"}, nullptr},
+        {"Q2", "Q2\\ABC", {"abc.", "ABC"}, nullptr},
+        {"Q3", "Q3\\Q", {"q.", "Q"}, nullptr},
+        {"Q4", "Q4\\WADS", {"wads.", "WADS"}, nullptr},
+        {"Q5", "Q5\\MAP01", {"map01.", "MAP01"}, nullptr},
+        {"Q6", "Q6\\E1M1", {"e1m1.", "E1M1"}, nullptr},
+        {"Q7", "Q7\\LEVEL", {"level.", "LEVEL"}, nullptr},
+        {"P1", "P1\\DOOM.WAD", {"doom.wad", "DOOM.WAD"}, nullptr},
+        {"P2", "P2\\A.WAD", {"a.wad"}, "A.WAD"},
+    };
+    for (const Case& c : cases) {
+        fs::create_directory(drives.c / c.dir);
+        for (const char* name : c.files) {
+            write_file(drives.c / c.dir / name, name);
+        }
+        if (c.pipe != nullptr) {
+            ASSERT_EQ(mkfifo((drives.c / c.dir / c.pipe).c_str(), 0644), 0);
+        }
+    }
+    start_on_c();
+    for (const Case& c : cases) {
+        std::string first_listed = fs::directory_iterator(drives.c / c.dir)->path().filename();
+        DosFile* file = dos_open(c.dos_name, DOS_READ_BINARY);
+        if (c.pipe != nullptr && first_listed == c.pipe) {
+            EXPECT_EQ(file, nullptr) << c.dos_name;
+            continue;
+        }
+        ASSERT_NE(file, nullptr) << c.dos_name;
+        char text[16] = {};
+        dos_read(file, text, sizeof text - 1);
+        dos_close(file);
+        EXPECT_EQ(std::string(text), first_listed) << c.dos_name;
+    }
+}
+
 TEST_F(HostDrivesTest, EntriesDosDoesNotSeeStillTakeTheirAliasNumbers) {
     // The emulator numbers links that lead nowhere among the aliases, then hides them.
     write_file(drives.c / "LongNameA.wad", "a");
