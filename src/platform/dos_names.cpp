@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr std::string_view DOS_NAME_PUNCTUATION = "!#$%&'()-@^_`{}~";
+// DOS's own signs, and '+', which DOSBox opens as well.
+constexpr std::string_view DOS_NAME_PUNCTUATION = "!#$%&'()+-@^_`{}~";
 constexpr size_t DOS_FCB_LENGTH = DOS_BASE_LENGTH + DOS_EXTENSION_LENGTH;
 
 char upper(char c) {
@@ -214,11 +215,12 @@ void fcb_layout(std::string_view text, char (&out)[DOS_FCB_LENGTH]) {
 bool is_dos_name(std::string_view name) {
     size_t dot = name.find('.');
     std::string_view base = name.substr(0, dot);
-    if (base.empty() || base.size() > DOS_BASE_LENGTH || !all_name_chars(base)) {
+    if (base.size() > DOS_BASE_LENGTH || !all_name_chars(base)) {
         return false;
     }
+    // A name may be an extension alone (".WAD"), which DOSBox opens.
     if (dot == std::string_view::npos) {
-        return true;
+        return !base.empty();
     }
     std::string_view extension = name.substr(dot + 1);
     return !extension.empty() && extension.size() <= DOS_EXTENSION_LENGTH &&

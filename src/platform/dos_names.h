@@ -16,12 +16,13 @@ struct DosNamedEntry {
     std::string host_name;
     char dos_name[DOS_NAME_SIZE];
     bool is_directory = false;
-    // False when DOS cannot open the entry by its name: another entry holds the same name,
-    // or the name is no 8.3 name that a DOS command line can carry.
+    // False when DOS cannot open the entry by its name: DOSBox opens another entry by the
+    // same name, or opens no name like it (several dots, signs such as ',' or '[', bytes
+    // above 127).
     bool reachable = true;
 };
 
-// True when name is a DOS 8.3 name, in upper or lower case.
+// True when name is a DOS 8.3 name, in upper or lower case, of the signs DOSBox opens.
 bool is_dos_name(std::string_view name);
 
 // The upper-case form of a DOS name; false when name is no DOS 8.3 name. One final dot

@@ -28,11 +28,11 @@ std::vector<std::string> dos_names_of(const std::vector<std::string>& listed) {
 
 TEST(DosNames, EightThreeNamesInEitherCase) {
     const std::pair<const char*, bool> cases[] = {
-        {"A.WAD", true},    {"a.wad", true},     {"ABCDEFGH.ABC", true},  {"{X}.$$$", true},
-        {"~1", true},       {"DOOM2", true},     {"ABCDEFGHI", false},    {"A.ABCD", false},
-        {"A.", false},      {".A", false},       {"A.B.C", false},        {"MY WADS", false},
-        {"A+B.WAD", false}, {"", false},         {"\xC3\x9C.WAD", false}, {"A[1].WAD", false},
-        {"TAB\tA", false},  {"\x7F.WAD", false},
+        {"A.WAD", true},   {"a.wad", true},     {"ABCDEFGH.ABC", true},  {"{X}.$$$", true},
+        {"~1", true},      {"DOOM2", true},     {"ABCDEFGHI", false},    {"A.ABCD", false},
+        {"A.", false},     {".A", true},        {"A.B.C", false},        {"MY WADS", false},
+        {"A+B.WAD", true}, {"", false},         {"\xC3\x9C.WAD", false}, {"A[1].WAD", false},
+        {"TAB\tA", false}, {"\x7F.WAD", false},
     };
     for (const auto& [name, valid] : cases) {
         EXPECT_EQ(is_dos_name(name), valid) << name;
@@ -99,8 +99,11 @@ TEST(DosNames, AliasesAsTheEmulatorMakesThem) {
          {"LEVEL~1.AB", "LEVELZ~1.EXT", "LEVELZ~2"}},
         {{"..a b", "TRAIL "}, {"~1.AB", "TRAIL~1"}},
         {{"..a b", "A B"}, {"~1.AB", "AB~2"}},
-        // Names the emulator lists but a DOS command line cannot carry.
-        {{"A+B.wad", "i[j].wad", "x..", ".wad", "a.b.c", "tab\there"}, {"", "", "", "", "", ""}},
+        // Names DOSBox lists but does not open.
+        {{"i[j].wad", "c,d.wad", "x..", "a.b.c", "..x", "tab\there", "x*y.wad"},
+         {"", "", "", "", "", "", ""}},
+        // '+' and a name that is only an extension, which DOSBox opens.
+        {{"A+B.wad", "x+y long.wad", ".wad"}, {"A+B.WAD", "X+YLON~1.WAD", ".WAD"}},
         // The emulator opens almost no name with bytes above 127; cut off, they do not count.
         {{"Eviternity\xC3\x9C.wad", "Eviternity.wad",
           "\xC3\x9C"

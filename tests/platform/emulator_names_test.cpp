@@ -155,8 +155,8 @@ bool have_emulator() {
 }
 
 // Lists every set in one emulator run and compares it with the platform's names. Names
-// the emulator lists that are no 8.3 name a DOS command line can carry are left out of
-// the comparison: the platform hides those on purpose.
+// DOSBox lists but does not open (no 8.3 name of the signs it opens) are left out of the
+// comparison: the platform hides them.
 void compare_with_emulator(const std::vector<HostNames>& sets) {
     ASSERT_TRUE(have_emulator()) << "dosbox is not installed (tools/install_packages.sh)";
     InProcessMachine machine;
@@ -211,7 +211,8 @@ TEST(EmulatorNames, HandPickedDirectories) {
          "eviternity 4.wad", "Eviternity-5.wad"},
         {"Doom Games/", "Doom Games Old/"},
         {"Long.Name.wad", "Long.Other.wad", "LongLevel.wad", "LONGLE~1.WAD"},
-        {".wad", "..wad", "...wad", ".hidden", ".hidden.wad"},
+        {".wad", "..wad", "...wad", ".hidden", ".hidden.wad", ".a"},
+        {"A+B.wad", "x+y long.wad", "a%b.wad", "c,d.wad", "i[j].wad", "Über.wad"},
         {"mylevel.wad", "doom.wad", "DOOM.WAD", "Doom.wad", "doom .wad"},
         {"FILE.", "longername.", "a.b.c.", "x..", "trail ", " lead.wad", "my wads/"},
         {"file.", "FILE", "abc.", "ABC.", "Abc", "X.", "x..", "q.w.", "Q.W", "LongName.",
