@@ -320,6 +320,23 @@ TEST_F(HostDrivesTest, SearchesRunSideBySide) {
     EXPECT_FALSE(dos_find_next(&outer)) << "an ended search stays ended";
 }
 
+TEST_F(HostDrivesTest, AFinalDotIsReadAsNoneInEveryPartOfAPath) {
+    write_file(drives.c / "S" / "A.WAD", "a");
+    start_on_c();
+    for (const char* path : {"S.\\A.WAD", "S\\A.WAD.", "C:\\S.\\A.WAD.", "S.\\..\\S\\A.WAD"}) {
+        HostPath found;
+        ASSERT_TRUE(host_find_path(path, found)) << path;
+        EXPECT_EQ(found.host, (drives.c / "S" / "A.WAD").string()) << path;
+    }
+    HostPath made;
+    ASSERT_TRUE(host_target_path("S.\\NEW.", made));
+    EXPECT_EQ(made.host, (drives.c / "S" / "NEW").string());
+    EXPECT_FALSE(made.exists);
+    EXPECT_TRUE(dos_change_dir("S."));
+    EXPECT_EQ(current_dir(), "C:\\S");
+    EXPECT_FALSE(dos_change_dir("S.."));
+}
+
 // The name in the directory just made, read without naming the whole directory.
 TEST_F(HostDrivesTest, APlainNameOpensTheHostFileTheEmulatorGivesIt) {
     struct Case {
