@@ -195,10 +195,10 @@ bool read_listing(const std::string& dir, std::vector<DosNamedEntry>& entries) {
     }
     closedir(handle);
     assign_dos_names(entries);
-    size_t index = 0;
-    std::erase_if(entries, [&](const DosNamedEntry& entry) {
-        return !entry.reachable || kinds[index++] == HOST_ENTRY_HIDDEN;
-    });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].reachable = entries[i].reachable && kinds[i] != HOST_ENTRY_HIDDEN;
+    }
+    std::erase_if(entries, [](const DosNamedEntry& entry) { return !entry.reachable; });
     return true;
 }
 
