@@ -16,16 +16,23 @@ struct DosNamedEntry {
     std::string host_name;
     char dos_name[DOS_NAME_SIZE];
     bool is_directory = false;
+    // False when DOS cannot open the entry by its name: DOSBox opens another entry by the
+    // same name, or opens no name like it (several dots, signs such as ',' or '[', bytes
+    // above 127).
+    bool reachable = true;
 };
 
-// True when name is a DOS 8.3 name, in upper or lower case.
+// True when name is a DOS 8.3 name, in upper or lower case, of the signs DOSBox opens.
 bool is_dos_name(std::string_view name);
 
-// The upper-case form of a DOS name; false when name is no DOS 8.3 name.
+// The upper-case form of a DOS name; false when name is no DOS 8.3 name. One final dot
+// with nothing after it is dropped, as DOS reads "FILE." as FILE.
 bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]);
 
-// Gives every host name of one directory a DOS name unique in that directory. The entries
-// come back in byte order of their host names.
+// Names every entry of one host directory as the DOS emulator that runs the launch files
+// names it. The entries must be in the order the host lists the directory, since that
+// order numbers the aliases; every entry the emulator sees takes part, also those DOS is
+// not shown, and the order is kept.
 void assign_dos_names(std::vector<DosNamedEntry>& entries);
 
 // Whether an upper-case DOS name matches a search pattern ("*.WAD", "?", "*.*"), base and

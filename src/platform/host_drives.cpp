@@ -24,6 +24,8 @@ namespace {
 
 constexpr int HOST_DRIVE_COUNT = 26;
 constexpr int HOST_DEFAULT_DRIVE = 3; // C:
+// The longest current directory DOS gives a program: drive, colon, backslash and path.
+constexpr size_t HOST_DOS_PATH_LIMIT = 255;
 // Searches a program leaves unfinished are dropped, oldest first, beyond this many.
 constexpr size_t HOST_SEARCH_LIMIT = 64;
 // Naming a large directory of long names costs more than opening one of its files, so the
@@ -174,24 +176,29 @@ bool is_dot_entry(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
+// Every entry the host lists takes part in the naming, in the host's order, since the
+// emulator numbers the aliases in that order; those DOS does not see are left out after.
 bool read_listing(const std::string& dir, std::vector<DosNamedEntry>& entries) {
     entries.clear();
     DIR* handle = opendir(dir.c_str());
     if (handle == nullptr) {
         return false;
     }
+    std::vector<HostEntryKind> kinds;
     while (const dirent* entry = readdir(handle)) {
         if (is_dot_entry(entry->d_name)) {
             continue;
         }
         HostEntryKind kind = entry_kind(join_host(dir, entry->d_name), entry->d_type);
-        if (kind != HOST_ENTRY_HIDDEN) {
-            DosNamedEntry named{entry->d_name, {}, kind == HOST_ENTRY_DIRECTORY};
-            entries.push_back(named);
-        }
+        entries.push_back(DosNamedEntry{entry->d_name, {}, kind == HOST_ENTRY_DIRECTORY});
+        kinds.push_back(kind);
     }
     closedir(handle);
     assign_dos_names(entries);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].reachable = entries[i].reachable && kinds[i] != HOST_ENTRY_HIDDEN;
+    }
+    std::erase_if(entries, [](const DosNamedEntry& entry) { return !entry.reachable; });
     return true;
 }
 
@@ -222,8 +229,7 @@ void remember_listing(const std::string& dir, const struct stat& info, time_t re
     }
 }
 
-// Every entry of a host directory that DOS sees, with its DOS name, in byte order of the
-// host names.
+// Every entry of a host directory that DOS sees, with its DOS name, in the host's order.
 bool list_directory(const std::string& dir, std::vector<DosNamedEntry>& entries) {
     struct stat info;
     if (stat(dir.c_str(), &info) != 0) {
@@ -255,30 +261,31 @@ bool find_in_listing(const std::vector<DosNamedEntry>& entries, DosNamedEntry& f
 }
 
 // The host entry a DOS name stands for. A name that is its own DOS name is found without
-// naming the whole directory; only an alias needs every name of the directory.
+// naming the whole directory when one host name alone matches it; an alias, or a name
+// that several host names match, needs every name of the directory.
 bool find_plain_name(const std::string& dir, std::string_view dos_name, DosNamedEntry& found) {
     DIR* handle = opendir(dir.c_str());
     if (handle == nullptr) {
         return false;
     }
+    // Every host name the emulator would read as this name, a final dot or not, whatever
+    // its kind: with two of them the first listed takes the name.
+    std::string with_dot = std::string(dos_name) + ".";
     std::vector<std::string> candidates;
     while (const dirent* entry = readdir(handle)) {
-        if (same_ignoring_case(entry->d_name, dos_name)) {
-            HostEntryKind kind = entry_kind(join_host(dir, entry->d_name), entry->d_type);
-            if (kind != HOST_ENTRY_HIDDEN) {
-                candidates.push_back(entry->d_name);
-            }
+        if (same_ignoring_case(entry->d_name, dos_name) ||
+            same_ignoring_case(entry->d_name, with_dot)) {
+            candidates.push_back(entry->d_name);
         }
     }
     closedir(handle);
-    if (candidates.empty()) {
+    if (candidates.size() != 1) {
         return false;
     }
-    std::sort(candidates.begin(), candidates.end());
+    HostEntryKind kind = entry_kind(join_host(dir, candidates.front()), DT_UNKNOWN);
     found.host_name = candidates.front();
-    found.is_directory =
-        entry_kind(join_host(dir, found.host_name), DT_UNKNOWN) == HOST_ENTRY_DIRECTORY;
-    return true;
+    found.is_directory = kind == HOST_ENTRY_DIRECTORY;
+    return kind != HOST_ENTRY_HIDDEN;
 }
 
 bool find_entry(const std::string& dir, std::string_view component, DosNamedEntry& found) {
@@ -298,11 +305,9 @@ bool find_entry(const std::string& dir, std::string_view component, DosNamedEntr
         std::vector<DosNamedEntry> entries;
         return list_directory(dir, entries) && find_in_listing(entries, found);
     }
-    if (find_plain_name(dir, found.dos_name, found)) {
+    if (std::strchr(found.dos_name, '~') == nullptr &&
+        find_plain_name(dir, found.dos_name, found)) {
         return true;
-    }
-    if (component.find('~') == std::string_view::npos) {
-        return false;
     }
     std::vector<DosNamedEntry> entries;
     return list_directory(dir, entries) && find_in_listing(entries, found);
@@ -526,6 +531,11 @@ bool select_start_directory(const std::string& host_cwd, std::string& error) {
     HostDrive& start = machine.drives[drive - 1];
     if (!steps_to(start, real_cwd, start.current)) {
         error = "VELMORA_DRIVES: the current directory " + host_cwd + " cannot be read";
+        return false;
+    }
+    if (dos_text_of(drive, start.current).size() > HOST_DOS_PATH_LIMIT) {
+        error =
+            "VELMORA_DRIVES: the current directory " + host_cwd + " lies deeper than DOS can name";
         return false;
     }
     machine.current_drive = drive;

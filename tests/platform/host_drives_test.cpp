@@ -292,11 +292,13 @@ TEST_F(HostDrivesTest, NamesFollowChangesMadeOnTheHost) {
     write_file(drives.c / "Eviternity II.wad", "second");
     write_file(drives.c / "Eviternity III.wad", "third");
     EXPECT_EQ(found("*.*", 0x37), (Names{"EVITER~1.WAD", "EVITER~2.WAD"}));
+    // The first alias goes to the file the host lists first.
+    std::string first_listed = fs::directory_iterator(drives.c)->path().filename().string();
     DosFile* file = dos_open("EVITER~1.WAD", DOS_READ_BINARY);
     ASSERT_NE(file, nullptr);
     char text[8] = {};
-    EXPECT_EQ(dos_read(file, text, sizeof text), 6U);
-    EXPECT_STREQ(text, "second");
+    dos_read(file, text, sizeof text);
+    EXPECT_STREQ(text, first_listed == "Eviternity II.wad" ? "second" : "third");
     dos_close(file);
 }
 
@@ -316,6 +318,88 @@ TEST_F(HostDrivesTest, SearchesRunSideBySide) {
     }
     EXPECT_EQ(pairs, (Names{"A.WAD+B.WAD", "B.WAD+B.WAD", "C.WAD+B.WAD"}));
     EXPECT_FALSE(dos_find_next(&outer)) << "an ended search stays ended";
+}
+
+TEST_F(HostDrivesTest, AFinalDotIsReadAsNoneInEveryPartOfAPath) {
+    write_file(drives.c / "S" / "A.WAD", "a");
+    start_on_c();
+    for (const char* path : {"S.\\A.WAD", "S\\A.WAD.", "C:\\S.\\A.WAD.", "S.\\..\\S\\A.WAD"}) {
+        HostPath found;
+        ASSERT_TRUE(host_find_path(path, found)) << path;
+        EXPECT_EQ(found.host, (drives.c / "S" / "A.WAD").string()) << path;
+    }
+    HostPath made;
+    ASSERT_TRUE(host_target_path("S.\\NEW.", made));
+    EXPECT_EQ(made.host, (drives.c / "S" / "NEW").string());
+    EXPECT_FALSE(made.exists);
+    EXPECT_TRUE(dos_change_dir("S."));
+    EXPECT_EQ(current_dir(), "C:\\S");
+    EXPECT_FALSE(dos_change_dir("S.."));
+}
+
+// The name in the directory just made, read without naming the whole directory.
+TEST_F(HostDrivesTest, APlainNameOpensTheHostFileTheEmulatorGivesIt) {
+    struct Case {
+        const char* dir;
+        const char* dos_name;
+        std::vector<const char*> files;
+        const char* pipe; // a host entry DOS does not see, or none
+    };
+    // Of two host names read as one, the first listed keeps it; a pipe DOS does not see
+    // still takes the name when it comes first. Several pairs, since the host's order
+    // decides which of a pair comes first.
+    const Case cases[] = {
+        {"Q0", "Q0\\FILE", {"file.", "FILE"}, nullptr},
+        {"Q1", "Q1\\X", {"x.", "X"}, nullptr},
+        {"Q2", "Q2\\ABC", {"abc.", "ABC"}, nullptr},
+        {"Q3", "Q3\\Q", {"q.", "Q"}, nullptr},
+        {"Q4", "Q4\\WADS", {"wads.", "WADS"}, nullptr},
+        {"Q5", "Q5\\MAP01", {"map01.", "MAP01"}, nullptr},
+        {"Q6", "Q6\\E1M1", {"e1m1.", "E1M1"}, nullptr},
+        {"Q7", "Q7\\LEVEL", {"level.", "LEVEL"}, nullptr},
+        {"P1", "P1\\DOOM.WAD", {"doom.wad", "DOOM.WAD"}, nullptr},
+        {"P2", "P2\\A.WAD", {"a.wad"}, "A.WAD"},
+    };
+    for (const Case& c : cases) {
+        fs::create_directory(drives.c / c.dir);
+        for (const char* name : c.files) {
+            write_file(drives.c / c.dir / name, name);
+        }
+        if (c.pipe != nullptr) {
+            ASSERT_EQ(mkfifo((drives.c / c.dir / c.pipe).c_str(), 0644), 0);
+        }
+    }
+    start_on_c();
+    for (const Case& c : cases) {
+        std::string first_listed = fs::directory_iterator(drives.c / c.dir)->path().filename();
+        DosFile* file = dos_open(c.dos_name, DOS_READ_BINARY);
+        if (c.pipe != nullptr && first_listed == c.pipe) {
+            EXPECT_EQ(file, nullptr) << c.dos_name;
+            continue;
+        }
+        ASSERT_NE(file, nullptr) << c.dos_name;
+        char text[16] = {};
+        dos_read(file, text, sizeof text - 1);
+        dos_close(file);
+        EXPECT_EQ(std::string(text), first_listed) << c.dos_name;
+    }
+}
+
+TEST_F(HostDrivesTest, EntriesDosDoesNotSeeStillTakeTheirAliasNumbers) {
+    // The emulator numbers links that lead nowhere among the aliases, then hides them.
+    write_file(drives.c / "LongNameA.wad", "a");
+    for (const char* link : {"LongNameB.wad", "LongNameC.wad", "LongNameD.wad"}) {
+        fs::create_symlink(drives.root / "missing", drives.c / link);
+    }
+    int number = 1;
+    for (const auto& entry : fs::directory_iterator(drives.c)) {
+        if (entry.path().filename() == "LongNameA.wad") {
+            break;
+        }
+        ++number;
+    }
+    start_on_c();
+    EXPECT_EQ(found("*.*", 0x37), Names{"LONGNA~" + std::to_string(number) + ".WAD"});
 }
 
 TEST_F(HostDrivesTest, HugeFileSizeIsClamped) {
