@@ -165,6 +165,17 @@ bool wait_for_end(PlaySession& session, int limit_seconds) {
     return true;
 }
 
+bool wait_for_file(PlaySession& session, const fs::path& path, int limit_seconds) {
+    auto deadline = Clock::now() + std::chrono::seconds(limit_seconds);
+    while (!fs::exists(path) && session.pid > 0 && Clock::now() < deadline) {
+        if (!read_some(session, POLL_SLICE_MS)) {
+            poll(nullptr, 0, POLL_SLICE_MS);
+        }
+        reap(session, WNOHANG);
+    }
+    return fs::exists(path);
+}
+
 std::vector<pid_t> children_of(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
     std::vector<pid_t> children;

@@ -41,6 +41,10 @@ bool wait_for_output(PlaySession& session, const std::string& text, int limit_se
 // killed and false is returned.
 bool wait_for_end(PlaySession& session, int limit_seconds);
 
+// Waits up to limit_seconds for a host file to appear while velmora-play runs; false when
+// it did not, or velmora-play ended first.
+bool wait_for_file(PlaySession& session, const fs::path& path, int limit_seconds);
+
 // The processes velmora-play started that still run (the game, the emulator).
 std::vector<pid_t> children_of(pid_t pid);
 
