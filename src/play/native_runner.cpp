@@ -181,7 +181,6 @@ int run_native(const PlayOptions& options, const PlayLaunch& play, const std::st
     if (!find_iwad(options, play, iwad, error)) {
         return -1;
     }
-    std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << iwad << std::endl;
     std::vector<std::string> args = {"-iwad", iwad};
     if (!play.wad_files.empty()) {
         args.push_back("-file");
@@ -191,5 +190,6 @@ int run_native(const PlayOptions& options, const PlayLaunch& play, const std::st
     if (!add_network_switches(options, play, port, args, error)) {
         return -1;
     }
+    std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << iwad << std::endl;
     return run_program(port_command(port, args, temp_dir), error);
 }
