@@ -147,4 +147,40 @@ TEST(NativeRunner, WithoutOnceThePageOpensAgainWhenTheGameEnds) {
     EXPECT_EQ(added_files(session.output).size(), 2u) << "one game only\n" << session.output;
 }
 
+// A network game on the loopback address: the host's port serves the page's number of
+// players, the joiner's connects to it, and both start the same game.
+TEST(NativeRunner, AJoinerJoinsTheHostsNetworkGame) {
+    TempDrives drives;
+    for (const char* side : {"HOST", "JOIN"}) {
+        write_file(drives.c / side / "A.WAD", make_wad_with_data(map_from_iwad(FREEDOOM2, 1, 1)));
+        write_file(drives.c / side / "VELMORA2.CFG",
+                   dos_text("SETPLAYTYPE IPX\nADDSWITCHES -NOSOUND\n"));
+    }
+    std::string port = std::to_string(free_udp_port());
+    PlayRunOptions host;
+    host.args = {"--once", "--runner=native", "--host=" + port};
+    host.cwd = drives.c / "HOST";
+    host.script = "key D\nkey ENTER\n";
+    PlaySession hosting = start_play(drives, host);
+    bool serving = wait_for_output(hosting, "Connected to local server", GAME_START_SECONDS);
+    PlayRunOptions join;
+    join.args = {"--once", "--runner=native", "--join=127.0.0.1:" + port};
+    join.cwd = drives.c / "JOIN";
+    PlaySession joining = start_play(drives, join);
+    bool joined =
+        serving && wait_for_output(joining, "player 2 of 2 (2 nodes)", GAME_START_SECONDS);
+    bool hosted =
+        serving && wait_for_output(hosting, "player 1 of 2 (2 nodes)", GAME_START_SECONDS);
+    for (PlaySession* session : {&joining, &hosting}) {
+        signal_children(*session, SIGTERM, GAME_END_SECONDS);
+        EXPECT_TRUE(wait_for_end(*session, GAME_END_SECONDS)) << session->output;
+    }
+    ASSERT_TRUE(serving) << hosting.output;
+    EXPECT_TRUE(joined) << joining.output;
+    EXPECT_TRUE(hosted) << hosting.output;
+    EXPECT_NE(joining.output.find("deathmatch: 1"), std::string::npos)
+        << "the joiner plays the host's game\n"
+        << joining.output;
+}
+
 } // namespace
