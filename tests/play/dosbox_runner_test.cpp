@@ -162,7 +162,7 @@ TEST(DosboxRunner, AJoinerConnectsToTheHostOfAnIpxGame) {
                dos_text("@ECHO OFF\nECHO UP > C:\\HOST\\UP.TXT\nC:\\IDLE.COM\n"));
     write_file(drives.d / "JOIN" / "IPXSETUP.BAT",
                dos_text("@ECHO OFF\nIPXNET STATUS > C:\\JOIN\\NET.TXT\n"));
-    std::string port = std::to_string(free_udp_port());
+    std::string port = std::to_string(free_loopback_port());
 
     PlayRunOptions host;
     host.args = {"--once", "--runner=dosbox", "--host=" + port};
@@ -185,6 +185,45 @@ TEST(DosboxRunner, AJoinerConnectsToTheHostOfAnIpxGame) {
     EXPECT_TRUE(host_ended) << "the host's DOSBox did not end on SIGTERM\n" << hosting.output;
     EXPECT_EQ(hosting.exit_code, 0) << hosting.output;
     EXPECT_TRUE(fs::is_empty(hosting.tmp_dir)) << "a temporary directory stays";
+}
+
+// A serial game: the host's DOSBox listens with a null-modem cable on the COM port the page
+// chose, the joiner's connects to it; each driver waits until it is told to end.
+TEST(DosboxRunner, AJoinerConnectsANullModemCableToTheHostOfASerialGame) {
+    TempDrives drives;
+    fs::copy_file(IDLE_GAME_COM, drives.c / "IDLE.COM");
+    for (const char* side : {"HOST", "JOIN"}) {
+        write_file(drives.c / side / "A.WAD", make_wad(map_lumps(1)));
+        write_file(drives.c / side / "VELMORA2.CFG",
+                   dos_text(std::string("DOOMDIR D:\\") + side +
+                            "\nWADDIR .\nSETPLAYTYPE SERIAL\nSETCOMPORT 2\n"));
+        write_file(drives.d / side / "SERSETUP.BAT", dos_text("@ECHO OFF\nC:\\IDLE.COM\n"));
+    }
+    std::string port = std::to_string(free_loopback_port());
+    PlayRunOptions host;
+    host.args = {"--once", "--runner=dosbox", "--host=" + port};
+    host.cwd = drives.c / "HOST";
+    PlaySession hosting = start_play(drives, host);
+    bool listening =
+        wait_for_output(hosting, "Serial2: Nullmodem server waiting for connection on port " + port,
+                        HOST_UP_SECONDS);
+    PlayRunOptions join;
+    join.args = {"--once", "--runner=dosbox", "--join=127.0.0.1:" + port};
+    join.cwd = drives.c / "JOIN";
+    PlaySession joining = start_play(drives, join);
+    bool joined =
+        listening && wait_for_output(joining, "Serial2: Connected to 127.0.0.1", HOST_UP_SECONDS);
+    bool accepted =
+        listening &&
+        wait_for_output(hosting, "Serial2: A client (127.0.0.1) has connected", HOST_UP_SECONDS);
+    for (PlaySession* session : {&joining, &hosting}) {
+        kill(session->pid, SIGTERM);
+        EXPECT_TRUE(wait_for_end(*session, DOSBOX_RUN_SECONDS)) << session->output;
+        EXPECT_EQ(session->exit_code, 0) << session->output;
+    }
+    ASSERT_TRUE(listening) << hosting.output;
+    EXPECT_TRUE(joined) << joining.output;
+    EXPECT_TRUE(accepted) << hosting.output;
 }
 
 } // namespace

@@ -156,7 +156,7 @@ TEST(NativeRunner, AJoinerJoinsTheHostsNetworkGame) {
         write_file(drives.c / side / "VELMORA2.CFG",
                    dos_text("SETPLAYTYPE IPX\nADDSWITCHES -NOSOUND\n"));
     }
-    std::string port = std::to_string(free_udp_port());
+    std::string port = std::to_string(free_loopback_port());
     PlayRunOptions host;
     host.args = {"--once", "--runner=native", "--host=" + port};
     host.cwd = drives.c / "HOST";

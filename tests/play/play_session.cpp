@@ -215,16 +215,35 @@ fs::path play_with_stand_in_launcher(const fs::path& dir) {
     return program;
 }
 
-int free_udp_port() {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+namespace {
+
+// Binds a socket of the type to the loopback address and port (0: any); the port bound,
+// or 0 when it is taken.
+int bind_loopback(int type, int port) {
+    int fd = socket(AF_INET, type, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("cannot find a free UDP port");
+    bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    if (fd >= 0) {
+        close(fd);
     }
-    close(fd);
-    return ntohs(address.sin_port);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+constexpr int PORT_TRIES = 20;
+
+} // namespace
+
+int free_loopback_port() {
+    for (int i = 0; i < PORT_TRIES; ++i) {
+        int port = bind_loopback(SOCK_DGRAM, 0);
+        if (port != 0 && bind_loopback(SOCK_STREAM, port) == port) {
+            return port;
+        }
+    }
+    throw std::runtime_error("cannot find a port free for UDP and TCP");
 }

@@ -59,5 +59,5 @@ PlaySession run_play(const TempDrives& drives, const PlayRunOptions& options, in
 // velmora-play plays the launch files the test wrote, as a player may have edited them.
 fs::path play_with_stand_in_launcher(const fs::path& dir);
 
-// A free UDP port of the loopback address, for the network games.
-int free_udp_port();
+// A port of the loopback address free for UDP and TCP, for the network games.
+int free_loopback_port();
