@@ -29,6 +29,7 @@ struct DosboxCase {
     const char* tail;             // the game's command tail
     const char* cwd;              // its current directory
     bool piped;                   // the game line of START.BAT feeds it an empty line
+    const char* runner = "--runner=dosbox";
 };
 
 const DosboxCase CASES[] = {
@@ -51,7 +52,8 @@ const DosboxCase CASES[] = {
      {"c/LAUNCH/A.WAD", "c/LAUNCH/SUB/B.WAD"},
      " @C:\\LAUNCH\\START.OPT",
      "C:\\LAUNCH",
-     false},
+     false,
+     "--runner=auto"},
     {"long host names reached by their aliases",
      "Launch Dir",
      "d/Doom Games",
@@ -111,7 +113,7 @@ void check_game_run(const DosboxCase& c) {
     TempDrives drives;
     make_collection(drives, c);
     PlayRunOptions options;
-    options.args = {"--once", "--runner=dosbox"};
+    options.args = {"--once", c.runner};
     options.cwd = drives.c / c.start_dir;
     options.script = std::string(c.keys) + "key ENTER\n";
     PlaySession session = run_play(drives, options, DOSBOX_RUN_SECONDS);

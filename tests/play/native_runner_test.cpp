@@ -26,10 +26,11 @@ struct NativeCase {
     const char* start_dir; // below drive C's directory
     std::vector<CollectionWad> wads;
     const char* config;
-    const char* keys;               // the script before Enter
-    std::vector<const char*> added; // what the port adds after its IWAD, in order
-    const char* iwad;               // below the drives' root; nullptr for Freedoom
-    const char* start;              // the port's start line: its skill counts from 0
+    const char* keys;                       // the script before Enter
+    std::vector<const char*> added;         // what the port adds after its IWAD, in order
+    const char* iwad;                       // below the drives' root; nullptr for Freedoom
+    const char* start;                      // the port's start line: its skill counts from 0
+    const char* runner = "--runner=native"; // auto: no DOS game on the drives
 };
 
 const NativeCase CASES[] = {
@@ -40,7 +41,8 @@ const NativeCase CASES[] = {
      "key SPACE\nkey DOWN\nkey SPACE\nkey S\nkey .\nkey .\n",
      {"c/LAUNCH/A.WAD", "c/LAUNCH/SUB/B.WAD"},
      nullptr,
-     "startskill 3  deathmatch: 0  startmap: 3"},
+     "startskill 3  deathmatch: 0  startmap: 3",
+     "--runner=auto"},
     {"the game directory on another drive, relative WADDIRs and a long name by its alias",
      "LAUNCH",
      {{"d/GAMES/WADS/G.WAD", 4}, {"e/LEVELS/Long Level.wad", 5}, {"c/LAUNCH/WADS/W.WAD", 6}},
@@ -97,7 +99,7 @@ TEST(NativeRunner, ThePortAddsTheChosenFilesAndStartsWhereThePageSaid) {
         TempDrives drives;
         make_collection(drives, c);
         PlayRunOptions options;
-        options.args = {"--once", "--runner=native"};
+        options.args = {"--once", c.runner};
         options.cwd = drives.c / c.start_dir;
         options.script = std::string(c.keys) + "key ENTER\n";
         PlaySession session = start_play(drives, options);
