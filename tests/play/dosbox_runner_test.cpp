@@ -30,6 +30,9 @@ struct DosboxCase {
     const char* cwd;              // its current directory
     bool piped;                   // the game line of START.BAT feeds it an empty line
     const char* runner = "--runner=dosbox";
+    // The player's own DOSBox configuration (--dosbox-conf); "<OTHER>" stands for a host
+    // directory outside the drives.
+    const char* player_conf = nullptr;
 };
 
 const DosboxCase CASES[] = {
@@ -54,6 +57,18 @@ const DosboxCase CASES[] = {
      "C:\\LAUNCH",
      false,
      "--runner=auto"},
+    {"the player's configuration first, with a drive C: of its own",
+     "LAUNCH",
+     "d/GAMES",
+     {"c/LAUNCH/A.WAD"},
+     "DOOMDIR D:\\GAMES\nWADDIR .\n",
+     "key SPACE\n",
+     {"c/LAUNCH/A.WAD"},
+     " @C:\\LAUNCH\\START.OPT",
+     "D:\\GAMES",
+     true,
+     "--runner=dosbox",
+     "[autoexec]\nMOUNT C \"<OTHER>\"\nECHO PLAYER > C:\\PLAYER.TXT\n"},
     {"long host names reached by their aliases",
      "Launch Dir",
      "d/Doom Games",
@@ -114,6 +129,14 @@ void check_game_run(const DosboxCase& c) {
     make_collection(drives, c);
     PlayRunOptions options;
     options.args = {"--once", c.runner};
+    fs::path other = drives.root / "other";
+    if (c.player_conf != nullptr) {
+        std::string conf = c.player_conf;
+        conf.replace(conf.find("<OTHER>"), 7, other.string());
+        fs::create_directories(other);
+        write_file(drives.root / "player.conf", conf);
+        options.args.push_back("--dosbox-conf=" + (drives.root / "player.conf").string());
+    }
     options.cwd = drives.c / c.start_dir;
     options.script = std::string(c.keys) + "key ENTER\n";
     PlaySession session = run_play(drives, options, DOSBOX_RUN_SECONDS);
@@ -134,6 +157,9 @@ void check_game_run(const DosboxCase& c) {
     EXPECT_EQ(session.output.find(PIPE_NOTE) != std::string::npos, c.piped) << c.name << "\n"
                                                                             << session.output;
     EXPECT_TRUE(fs::is_empty(session.tmp_dir)) << c.name << ": the temporary directory stays";
+    if (c.player_conf != nullptr) {
+        EXPECT_TRUE(fs::exists(other / "PLAYER.TXT")) << c.name << ": the player's autoexec ran";
+    }
 }
 
 TEST(DosboxRunner, TheGameStartsInItsDirectoryWithTheFilesTheLauncherMeant) {
