@@ -259,8 +259,8 @@ bool read_play_launch(PlayLaunch& play, std::string& error) {
         return false;
     }
     if (play.launch.stopped) {
-        error = std::string("the response file that ") + BATCH_NAME + " in " +
-                host_current_dir() + " names is missing or holds an item the game cannot take";
+        error = std::string("the response file that ") + BATCH_NAME + " in " + host_current_dir() +
+                " names is missing or holds an item the game cannot take";
         return false;
     }
     if (!enter_game_directory(play, error)) {

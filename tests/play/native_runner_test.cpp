@@ -8,8 +8,6 @@
 
 #include <signal.h>
 
-#include <sstream>
-
 namespace {
 
 const fs::path FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
@@ -63,17 +61,7 @@ const NativeCase CASES[] = {
 
 // The files of the port's " adding FILE" lines, in order.
 std::vector<std::string> added_files(const std::string& output) {
-    std::vector<std::string> files;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.rfind(" adding ", 0) == 0) {
-            files.push_back(line.substr(8));
-        }
-    }
-    return files;
+    return lines_after(output, " adding ");
 }
 
 void make_collection(const TempDrives& drives, const NativeCase& c) {

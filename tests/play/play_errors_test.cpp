@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace {
 
 constexpr int RUN_SECONDS = 60;
@@ -94,18 +92,9 @@ const ErrorCase CASES[] = {
      "--join needs HOST or HOST:PORT, not \"host:port\""},
 };
 
+// Its own lines, which name it.
 std::vector<std::string> play_lines(const std::string& output) {
-    std::vector<std::string> lines;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.rfind("velmora-play: ", 0) == 0) {
-            lines.push_back(line);
-        }
-    }
-    return lines;
+    return lines_after(output, "velmora-play: ");
 }
 
 std::string with_drive(std::string text, const fs::path& drive) {
@@ -132,7 +121,7 @@ TEST(PlayErrors, EachReasonIsOneLineNamingWhereItLooked) {
         EXPECT_EQ(session.exit_code, PLAY_FAILED) << c.name << "\n" << session.output;
         std::vector<std::string> lines = play_lines(session.output);
         ASSERT_FALSE(lines.empty()) << c.name << "\n" << session.output;
-        EXPECT_EQ(lines.front(), "velmora-play: " + with_drive(c.message, drives.c)) << c.name;
+        EXPECT_EQ(lines.front(), with_drive(c.message, drives.c)) << c.name;
         EXPECT_EQ(lines.size(), 1u) << c.name << "\n" << session.output;
         if (c.bat != nullptr) {
             EXPECT_EQ(read_file(drives.c / "START.BAT"), dos_text(c.bat)) << c.name;

@@ -206,6 +206,20 @@ PlaySession run_play(const TempDrives& drives, const PlayRunOptions& options, in
     return session;
 }
 
+std::vector<std::string> lines_after(const std::string& output, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.rfind(prefix, 0) == 0) {
+            found.push_back(line.substr(prefix.size()));
+        }
+    }
+    return found;
+}
+
 fs::path play_with_stand_in_launcher(const fs::path& dir) {
     fs::create_directories(dir);
     fs::path program = dir / "velmora-play";

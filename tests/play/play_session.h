@@ -59,5 +59,9 @@ PlaySession run_play(const TempDrives& drives, const PlayRunOptions& options, in
 // velmora-play plays the launch files the test wrote, as a player may have edited them.
 fs::path play_with_stand_in_launcher(const fs::path& dir);
 
+// The lines of the output that begin with prefix, without it and without their line ends
+// (the terminal's carriage returns).
+std::vector<std::string> lines_after(const std::string& output, const std::string& prefix);
+
 // A port of the loopback address free for UDP and TCP, for the network games.
 int free_loopback_port();
