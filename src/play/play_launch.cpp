@@ -161,12 +161,13 @@ LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::str
     return context;
 }
 
-bool drive_of_path(const std::string& dos_path, int& drive) {
-    drive = dos_get_drive();
+// The drive a path names, else the current one. The reader has refused a drive that is no
+// letter.
+int drive_of_path(const std::string& dos_path) {
     if (dos_path.size() >= 2 && dos_path[1] == ':') {
-        drive = std::toupper(static_cast<unsigned char>(dos_path[0])) - 'A' + 1;
+        return std::toupper(static_cast<unsigned char>(dos_path[0])) - 'A' + 1;
     }
-    return drive >= 1 && drive <= 26;
+    return dos_get_drive();
 }
 
 bool find_wad_files(PlayLaunch& play, std::string& error) {
@@ -176,8 +177,7 @@ bool find_wad_files(PlayLaunch& play, std::string& error) {
             play.wad_files.push_back(host_file);
             continue;
         }
-        int drive = 0;
-        drive_of_path(named.written, drive);
+        int drive = drive_of_path(named.written);
         error = std::string("-FILE ") + named.written + " in START.OPT names no file: drive " +
                 static_cast<char>('A' + drive - 1) + ": is " + drive_root_text(drive) +
                 ", the game starts in " + play.game_dir + " (" + play.game_dir_host + ")";
