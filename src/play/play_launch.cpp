@@ -66,6 +66,11 @@ bool is_drive_line(const std::string& line) {
     return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
+// The drive of a text that begins with its letter and a colon, 1 = A.
+int drive_of_letter(const std::string& text) {
+    return std::toupper(static_cast<unsigned char>(text[0])) - 'A' + 1;
+}
+
 bool is_change_dir_line(const std::string& line) {
     return upper(first_word(line)) == "CD";
 }
@@ -116,7 +121,7 @@ bool enter_game_directory(const PlayLaunch& play, std::string& error) {
     for (size_t i = 0; i < play.game_line; ++i) {
         const std::string& line = play.batch_lines[i];
         if (is_drive_line(line)) {
-            int drive = std::toupper(static_cast<unsigned char>(trimmed(line)[0])) - 'A' + 1;
+            int drive = drive_of_letter(trimmed(line));
             dos_set_drive(drive);
             if (dos_get_drive() != drive) {
                 error = "START.BAT selects drive " + trimmed(line) +
@@ -147,8 +152,7 @@ LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::str
     for (size_t i = 0; i < play.game_line; ++i) {
         const std::string& line = play.batch_lines[i];
         if (is_drive_line(line)) {
-            context.doom_dir_drive = static_cast<int16_t>(
-                std::toupper(static_cast<unsigned char>(trimmed(line)[0])) - 'A' + 1);
+            context.doom_dir_drive = static_cast<int16_t>(drive_of_letter(trimmed(line)));
         } else if (is_change_dir_line(line)) {
             game_path = upper(after_first_word(line));
         }
@@ -165,7 +169,7 @@ LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::str
 // letter.
 int drive_of_path(const std::string& dos_path) {
     if (dos_path.size() >= 2 && dos_path[1] == ':') {
-        return std::toupper(static_cast<unsigned char>(dos_path[0])) - 'A' + 1;
+        return drive_of_letter(dos_path);
     }
     return dos_get_drive();
 }
