@@ -1,34 +1,33 @@
-// Reading the previous launch back on any launch files: the input up to its first NUL byte
-// is START.BAT, the rest START.OPT, which the batch file may name with "@". The list holds
-// WADs on several drives and directories for the paths to select.
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
-#include "fuzz_machine.h"
-#include "launch/read_previous_launch.h"
+// The reader of the launch files on any input: the input up to its first NUL byte is
+// START.BAT, the rest the response file, which the batch file may name with "@" (under any
+// name). The game directory is a deep one, so that paths relative to it reach the limit.
+#include "launch/launch_reader.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace {
 
-void read_back(const uint8_t* data, size_t size) {
-    const uint8_t* split = std::find(data, data + size, uint8_t{0});
-    fuzz_write_file("START.BAT", data, static_cast<size_t>(split - data));
-    const uint8_t* rest = split == data + size ? split : split + 1;
-    fuzz_write_file("START.OPT", rest, static_cast<size_t>(data + size - rest));
-    fuzz_add_wad(0, "WADS", "CASTLE.WAD");
-    fuzz_add_wad(0, ".", "X.WAD");
-    fuzz_add_wad(0, ".\\SUB", "B.WAD");
-    fuzz_add_wad(3, "\\WADS", "TUNES.WAD");
-    fuzz_add_wad(4, "\\LEVELS", "L.WAD");
-    fuzz_add_wad(5, ".", "E.WAD");
-    program_state.last_page = 0;
-    read_previous_launch(true);
+std::string response_text;
+
+bool fetch_response(const char*, std::string& text) {
+    text = response_text;
+    return true;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_run(read_back, data, size);
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    std::string_view input(bytes, size);
+    size_t split = std::min(input.find('\0'), input.size());
+    response_text.assign(input.substr(std::min(split + 1, input.size())));
+    static const std::string game_dir = "\\" + std::string(200, 'G');
+    const LaunchReadContext context = {3, 4, game_dir.c_str(), "NET\\IPX.EXE", "SER", 7};
+    PreviousLaunch launch;
+    read_launch_text(input.substr(0, split), fetch_response, context, launch);
+    make_launch_options_consistent(launch.options);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "driver/fatal_exit.h"
 #include "driver/program_state.h"
+#include "launch/launch_switches.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -131,8 +132,17 @@ void begin_separated_item(LaunchWriter& writer) {
     writer.separator_due = true;
 }
 
+// A switch word of the response file, with the line end that ends it when an operand
+// follows.
+void put_switch(LaunchWriter& writer, LaunchSwitchId id, bool operand_follows) {
+    put(writer, launch_switch_word(id));
+    if (operand_follows) {
+        put(writer, "\n");
+    }
+}
+
 void put_level(LaunchWriter& writer) {
-    put(writer, "-WARP\n");
+    put_switch(writer, SWITCH_WARP, true);
     put_number(writer, program_state.launch.warp_level, 2);
 }
 
@@ -149,12 +159,13 @@ void put_level_once(LaunchWriter& writer) {
 void put_network_item(LaunchWriter& writer) {
     const LaunchOptions& launch = program_state.launch;
     if (launch.play_type == PLAY_IPX && !program_state.custom_ipx_driver) {
-        put(writer, "-NODES\n");
+        put_switch(writer, SWITCH_NODES, true);
         put_number(writer, launch.players, 1);
-        put(writer, "\n-SOCKET\n");
+        put(writer, "\n");
+        put_switch(writer, SWITCH_SOCKET, true);
         put_number(writer, launch.socket, 1);
     } else if (launch.play_type == PLAY_SERIAL && !program_state.custom_serial_driver) {
-        put(writer, "-COM");
+        put_switch(writer, SWITCH_COM, false);
         put_number(writer, launch.com_port, 1);
     } else if (launch.play_type == PLAY_ALONE) {
         writer.separator_due = false;
@@ -167,34 +178,26 @@ void put_skill_item(LaunchWriter& writer) {
     }
     begin_separated_item(writer);
     put_level_once(writer);
-    put(writer, "-SKILL\n");
+    put_switch(writer, SWITCH_SKILL, true);
     put_number(writer, program_state.launch.skill, 1);
 }
 
-struct LaunchFlagItem {
-    uint8_t LaunchOptions::*flag;
-    bool needs_level;
-    const char* text;
-};
-
-const LaunchFlagItem LAUNCH_FLAG_ITEMS[] = {
-    {&LaunchOptions::deathmatch, false, "-DEATHMATCH"},
-    {&LaunchOptions::altdeath, false, "-DEATHMATCH\n-ALTDEATH"},
-    {&LaunchOptions::no_monsters, true, "-NOMONSTERS"},
-    {&LaunchOptions::respawn, true, "-RESPAWN"},
-    {&LaunchOptions::fast, true, "-FAST"},
-};
-
+// The flags in the table's order, which is the order they are written in. Deathmatch v2.0
+// is written as both deathmatch switches.
 void put_flag_items(LaunchWriter& writer) {
-    for (const LaunchFlagItem& item : LAUNCH_FLAG_ITEMS) {
-        if (!(program_state.launch.*item.flag)) {
+    for (size_t id = 0; id < LAUNCH_SWITCH_COUNT; ++id) {
+        const LaunchSwitch& entry = LAUNCH_SWITCHES[id];
+        if (entry.kind != SWITCH_FLAG || !(program_state.launch.*entry.flag)) {
             continue;
         }
         begin_separated_item(writer);
-        if (item.needs_level) {
+        if (entry.needs_map) {
             put_level_once(writer);
         }
-        put(writer, item.text);
+        if (id == SWITCH_ALTDEATH) {
+            put_switch(writer, SWITCH_DEATHMATCH, true);
+        }
+        put(writer, entry.word);
     }
 }
 
@@ -297,7 +300,7 @@ void put_file_item(LaunchWriter& writer) {
         return;
     }
     begin_separated_item(writer);
-    put(writer, "-FILE");
+    put_switch(writer, SWITCH_FILE, false);
     const WadList& wads = program_state.wads;
     for (int i = 0; i < wads.count; ++i) {
         const WadRecord& wad = *wads.items[i];

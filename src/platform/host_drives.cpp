@@ -798,3 +798,12 @@ bool dos_delete(const char* path) {
     }
     return unlink(target.host.c_str()) == 0;
 }
+
+bool host_drive_root(int drive, std::string& root) {
+    const HostDrive* host = mapped_drive(drive);
+    if (host == nullptr) {
+        return false;
+    }
+    root = host->root;
+    return true;
+}

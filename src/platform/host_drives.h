@@ -25,3 +25,6 @@ bool host_find_path(const char* dos_path, HostPath& found);
 // Resolves a DOS path whose directory exists; the file itself may be missing, in which
 // case host names the file to be made (false when its name is no DOS name).
 bool host_target_path(const char* dos_path, HostPath& target);
+
+// The host directory a drive maps (its root); false for a drive that is not mapped.
+bool host_drive_root(int drive, std::string& root);

@@ -24,17 +24,22 @@ std::set<std::string> settings_listed(const std::string& text, const std::string
 
 } // namespace
 
-TEST(Install, PutsTheProgramAndItsManualPageInPlace) {
+// velmora-play finds the launcher beside itself, so both go to the same directory.
+TEST(Install, PutsTheProgramsAndTheirManualPagesInPlace) {
     TempDrives prefix;
     fs::path build_dir = fs::path(VELMORA_BINARY).parent_path();
     CommandResult install =
         run_command({"cmake", "--install", build_dir.string(), "--prefix", prefix.root.string()});
     ASSERT_EQ(install.exit_code, 0) << install.out;
-    fs::path program = prefix.root / "bin" / "velmora";
-    EXPECT_TRUE(fs::exists(program));
-    EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
-    fs::path manual = prefix.root / "share" / "man" / "man1" / "velmora.1";
-    EXPECT_EQ(read_file(manual), read_file(SOURCE_DIR / "doc" / "velmora.1"));
+    for (const char* name : {"velmora", "velmora-play"}) {
+        fs::path program = prefix.root / "bin" / name;
+        EXPECT_TRUE(fs::exists(program)) << name;
+        EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none)
+            << name;
+        std::string page = std::string(name) + ".1";
+        fs::path manual = prefix.root / "share" / "man" / "man1" / page;
+        EXPECT_EQ(read_file(manual), read_file(SOURCE_DIR / "doc" / page)) << name;
+    }
 }
 
 TEST(Install, ManualPageNamesEverySettingTheReadmeDoes) {

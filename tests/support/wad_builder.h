@@ -20,3 +20,18 @@ void write_wad(const std::filesystem::path& path, const std::vector<Lump>& lumps
 
 // Lumps of a map MAPnn: the marker and its level lumps.
 std::vector<Lump> map_lumps(int map_number);
+
+// A lump and its bytes, for WADs a program must be able to load.
+struct LumpWithData {
+    std::string name;
+    std::string data;
+};
+
+// The bytes of a WAD with data: the header, the lump directory, then every lump's data.
+std::string make_wad_with_data(const std::vector<LumpWithData>& lumps,
+                               const std::string& identification = "PWAD");
+
+// Map map_number of an IWAD on the host, lump by lump (its marker and the level lumps that
+// follow it), the marker renamed to MAPnn of as_map. Empty when the IWAD has no such map.
+std::vector<LumpWithData> map_from_iwad(const std::filesystem::path& iwad, int map_number,
+                                        int as_map);

@@ -1,0 +1,39 @@
+// The launch files as velmora-play reads them: START.BAT's lines, the game they start and
+// the host files of its WADs, found through the machine's drives as DOS finds them.
+#pragma once
+
+#include "launch/launch_reader.h"
+
+#include <string>
+#include <vector>
+
+struct PlayLaunch {
+    std::vector<std::string> batch_lines; // START.BAT's lines, without their line ends
+    size_t game_line = 0;                 // the line that starts the program
+    PreviousLaunch launch;                // the program, its options and its WADs
+    std::string start_dir;                // the DOS start directory, e.g. C:\LAUNCH
+    std::string game_dir;                 // the DOS directory the game starts in
+    std::string game_dir_host;
+    std::vector<std::string> wad_files; // the host file of every -FILE, in order
+};
+
+// Starts the machine's drives (VELMORA_DRIVES) in the host's current directory, which is
+// the start directory, and reads START.BAT and its response file there. START.BAT's lines
+// before the game line select the game's drive and directory, as they would under DOS.
+// False with a one-line message in error.
+bool read_play_launch(PlayLaunch& play, std::string& error);
+
+// The game line without the pipe of an empty line in front ("ECHO.| "); piped is set when
+// there was one.
+std::string game_line_without_pipe(const std::string& line, bool& piped);
+
+// The host file of the game's program in the game directory (a .COM, .EXE or .BAT, or
+// the name as given when it has an extension); false when there is none.
+bool find_game_program(const PlayLaunch& play, std::string& host_file);
+
+// The files find_game_program looks for, for messages: "DOOM2.COM, DOOM2.EXE or DOOM2.BAT".
+std::string game_program_candidates(const PlayLaunch& play);
+
+// The host file of a DOS path on the drives, from the game directory; false when it
+// names no file.
+bool find_host_file(const std::string& dos_path, std::string& host_file);

@@ -1,0 +1,257 @@
+// velmora-play with Debian's DOSBox and a DOS game of the tests' own: a .COM program that
+// records its command tail and current directory and copies, inside DOSBox, every file
+// its response file names, so that each copy can be compared with the host file the
+// launcher meant.
+#include "play/play_launch.h"
+#include "play/play_session.h"
+#include "support/wad_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <set>
+
+namespace {
+
+constexpr int DOSBOX_RUN_SECONDS = 60;
+constexpr int HOST_UP_SECONDS = 60;
+const char* const PIPE_NOTE = "DOSBox's shell has no pipes";
+
+struct DosboxCase {
+    const char* name;
+    const char* start_dir; // below drive C's directory
+    const char* game_dir;  // below the root of all drives, where the game program goes
+    std::vector<const char*> wads;
+    const char* config;
+    const char* keys;
+    std::set<std::string> chosen; // the WADs the keys select
+    const char* tail;             // the game's command tail
+    const char* cwd;              // its current directory
+    bool piped;                   // the game line of START.BAT feeds it an empty line
+    const char* runner = "--runner=dosbox";
+    // The player's own DOSBox configuration (--dosbox-conf); "<OTHER>" stands for a host
+    // directory outside the drives.
+    const char* player_conf = nullptr;
+};
+
+const DosboxCase CASES[] = {
+    {"the default game line, the game on another drive",
+     "LAUNCH",
+     "d/GAMES",
+     {"d/GAMES/WADS/G.WAD", "e/LEVELS/L.WAD", "c/LAUNCH/A.WAD"},
+     "DOOMDIR D:\\GAMES\nWADDIR D:\\GAMES\\WADS E:\\LEVELS .\n",
+     "key SPACE\nkey DOWN\nkey SPACE\nkey DOWN\nkey SPACE\n",
+     {"d/GAMES/WADS/G.WAD", "e/LEVELS/L.WAD", "c/LAUNCH/A.WAD"},
+     " @C:\\LAUNCH\\START.OPT",
+     "D:\\GAMES",
+     true},
+    {"NOAUTORETURN, the game in the start directory",
+     "LAUNCH",
+     "c/LAUNCH",
+     {"c/LAUNCH/A.WAD", "c/LAUNCH/SUB/B.WAD"},
+     "NOAUTORETURN\nWADDIR . /S\n",
+     "key DOWN\nkey SPACE\nkey UP\nkey SPACE\n",
+     {"c/LAUNCH/A.WAD", "c/LAUNCH/SUB/B.WAD"},
+     " @C:\\LAUNCH\\START.OPT",
+     "C:\\LAUNCH",
+     false,
+     "--runner=auto"},
+    {"the player's configuration first, with a drive C: of its own",
+     "LAUNCH",
+     "d/GAMES",
+     {"c/LAUNCH/A.WAD"},
+     "DOOMDIR D:\\GAMES\nWADDIR .\n",
+     "key SPACE\n",
+     {"c/LAUNCH/A.WAD"},
+     " @C:\\LAUNCH\\START.OPT",
+     "D:\\GAMES",
+     true,
+     "--runner=dosbox",
+     "[autoexec]\nMOUNT C \"<OTHER>\"\nECHO PLAYER > C:\\PLAYER.TXT\n"},
+    {"long host names reached by their aliases",
+     "Launch Dir",
+     "d/Doom Games",
+     {"d/Doom Games/Level One.wad", "e/More Levels/Other Level.wad"},
+     "DOOMDIR D:\\DOOMGA~1\nWADDIR D:\\DOOMGA~1 E:\\MORELE~1\n",
+     "key SPACE\nkey DOWN\nkey SPACE\n",
+     {"d/Doom Games/Level One.wad", "e/More Levels/Other Level.wad"},
+     " @C:\\LAUNCH~1\\START.OPT",
+     "D:\\DOOMGA~1",
+     true},
+};
+
+const DosboxCase CLASH_CASE = {
+    "long names that share their first six letters",
+    "LAUNCH",
+    "d/GAMES",
+    {"d/GAMES/Long Name One.wad", "d/GAMES/Long Name Two.wad", "d/GAMES/Long Name Six.wad"},
+    "DOOMDIR D:\\GAMES\nWADDIR D:\\GAMES\n",
+    "key SPACE\nkey DOWN\nkey SPACE\nkey DOWN\nkey SPACE\n",
+    {"d/GAMES/Long Name One.wad", "d/GAMES/Long Name Two.wad", "d/GAMES/Long Name Six.wad"},
+    " @C:\\LAUNCH\\START.OPT",
+    "D:\\GAMES",
+    true};
+
+// Each WAD's bytes are its own, so that a copy tells which file it was made from.
+void make_collection(const TempDrives& drives, const DosboxCase& c) {
+    int map = 1;
+    for (const char* wad : c.wads) {
+        write_file(drives.root / wad, make_wad(map_lumps(map++)) + "from " + wad);
+    }
+    fs::path game = drives.root / c.game_dir;
+    fs::create_directories(game);
+    fs::copy_file(STUB_GAME_COM, game / "DOOM2.COM");
+    fs::create_directories(drives.c / "COPY");
+    write_file(drives.c / c.start_dir / "VELMORA2.CFG", dos_text(c.config));
+}
+
+// The host files the launch files name, as the launcher's drives resolve them.
+std::vector<std::string> files_the_launcher_meant(const TempDrives& drives, const fs::path& start) {
+    fs::path before = fs::current_path();
+    fs::current_path(start);
+    setenv("VELMORA_DRIVES", drives.drives_setting().c_str(), 1);
+    PlayLaunch play;
+    std::string error;
+    bool read = read_play_launch(play, error);
+    unsetenv("VELMORA_DRIVES");
+    fs::current_path(before);
+    EXPECT_TRUE(read) << error;
+    return play.wad_files;
+}
+
+std::string relative_to(const TempDrives& drives, const std::string& host_file) {
+    return fs::relative(host_file, fs::canonical(drives.root)).string();
+}
+
+void check_game_run(const DosboxCase& c) {
+    TempDrives drives;
+    make_collection(drives, c);
+    PlayRunOptions options;
+    options.args = {"--once", c.runner};
+    fs::path other = drives.root / "other";
+    if (c.player_conf != nullptr) {
+        std::string conf = c.player_conf;
+        conf.replace(conf.find("<OTHER>"), 7, other.string());
+        fs::create_directories(other);
+        write_file(drives.root / "player.conf", conf);
+        options.args.push_back("--dosbox-conf=" + (drives.root / "player.conf").string());
+    }
+    options.cwd = drives.c / c.start_dir;
+    options.script = std::string(c.keys) + "key ENTER\n";
+    PlaySession session = run_play(drives, options, DOSBOX_RUN_SECONDS);
+    ASSERT_EQ(session.exit_code, 0) << c.name << ": DOSBox did not end by itself\n"
+                                    << session.output;
+
+    std::string record = read_file(drives.root / c.game_dir / "STUB.TXT");
+    EXPECT_EQ(record, std::string("TAIL:") + c.tail + "\r\nCWD:" + c.cwd + "\r\n") << c.name;
+    std::vector<std::string> meant = files_the_launcher_meant(drives, options.cwd);
+    std::set<std::string> meant_names;
+    for (size_t i = 0; i < meant.size(); ++i) {
+        fs::path copy = drives.c / "COPY" / (std::to_string(i + 1) + ".WAD");
+        EXPECT_EQ(read_file(copy), read_file(meant[i]))
+            << c.name << ": DOSBox opened another file for " << meant[i];
+        meant_names.insert(relative_to(drives, meant[i]));
+    }
+    EXPECT_EQ(meant_names, c.chosen) << c.name;
+    EXPECT_EQ(session.output.find(PIPE_NOTE) != std::string::npos, c.piped) << c.name << "\n"
+                                                                            << session.output;
+    EXPECT_TRUE(fs::is_empty(session.tmp_dir)) << c.name << ": the temporary directory stays";
+    if (c.player_conf != nullptr) {
+        EXPECT_TRUE(fs::exists(other / "PLAYER.TXT")) << c.name << ": the player's autoexec ran";
+    }
+}
+
+TEST(DosboxRunner, TheGameStartsInItsDirectoryWithTheFilesTheLauncherMeant) {
+    for (const DosboxCase& c : CASES) {
+        check_game_run(c);
+    }
+}
+
+// DOSBox numbers the aliases of names that share their first six letters in the order
+// the host lists the directory; the launch files must name, in DOSBox, the files chosen.
+TEST(DosboxRunner, ClashingLongNamesNameTheChosenFilesInDosbox) {
+    const DosboxCase clash = CLASH_CASE;
+    check_game_run(clash);
+}
+
+// One machine hosts an IPX game, the other joins it: the joiner's DOSBox connects to the
+// host's over UDP on the loopback address. The host's driver waits for its partners until
+// it is told to end.
+TEST(DosboxRunner, AJoinerConnectsToTheHostOfAnIpxGame) {
+    TempDrives drives;
+    for (const char* side : {"HOST", "JOIN"}) {
+        write_file(drives.c / side / "A.WAD", make_wad(map_lumps(1)));
+        write_file(drives.c / side / "VELMORA2.CFG",
+                   dos_text(std::string("DOOMDIR D:\\") + side + "\nWADDIR .\nSETPLAYTYPE IPX\n"));
+    }
+    fs::copy_file(IDLE_GAME_COM, drives.c / "IDLE.COM");
+    write_file(drives.d / "HOST" / "IPXSETUP.BAT",
+               dos_text("@ECHO OFF\nECHO UP > C:\\HOST\\UP.TXT\nC:\\IDLE.COM\n"));
+    write_file(drives.d / "JOIN" / "IPXSETUP.BAT",
+               dos_text("@ECHO OFF\nIPXNET STATUS > C:\\JOIN\\NET.TXT\n"));
+    std::string port = std::to_string(free_loopback_port());
+
+    PlayRunOptions host;
+    host.args = {"--once", "--runner=dosbox", "--host=" + port};
+    host.cwd = drives.c / "HOST";
+    PlaySession hosting = start_play(drives, host);
+    bool up = wait_for_file(hosting, drives.c / "HOST" / "UP.TXT", HOST_UP_SECONDS);
+    PlayRunOptions join;
+    join.args = {"--once", "--runner=dosbox", "--join=127.0.0.1:" + port};
+    join.cwd = drives.c / "JOIN";
+    PlaySession joining = up ? run_play(drives, join, DOSBOX_RUN_SECONDS) : PlaySession{};
+    kill(hosting.pid, SIGTERM);
+    bool host_ended = wait_for_end(hosting, DOSBOX_RUN_SECONDS);
+
+    ASSERT_TRUE(up) << "the host's driver did not start\n" << hosting.output;
+    EXPECT_EQ(joining.exit_code, 0) << joining.output;
+    EXPECT_NE(read_file(drives.c / "JOIN" / "NET.TXT")
+                  .find("CONNECTED -- Server at 127.0.0.1 port " + port),
+              std::string::npos)
+        << read_file(drives.c / "JOIN" / "NET.TXT") << joining.output;
+    EXPECT_TRUE(host_ended) << "the host's DOSBox did not end on SIGTERM\n" << hosting.output;
+    EXPECT_EQ(hosting.exit_code, 0) << hosting.output;
+    EXPECT_TRUE(fs::is_empty(hosting.tmp_dir)) << "a temporary directory stays";
+}
+
+// A serial game: the host's DOSBox listens with a null-modem cable on the COM port the page
+// chose, the joiner's connects to it; each driver waits until it is told to end.
+TEST(DosboxRunner, AJoinerConnectsANullModemCableToTheHostOfASerialGame) {
+    TempDrives drives;
+    fs::copy_file(IDLE_GAME_COM, drives.c / "IDLE.COM");
+    for (const char* side : {"HOST", "JOIN"}) {
+        write_file(drives.c / side / "A.WAD", make_wad(map_lumps(1)));
+        write_file(drives.c / side / "VELMORA2.CFG",
+                   dos_text(std::string("DOOMDIR D:\\") + side +
+                            "\nWADDIR .\nSETPLAYTYPE SERIAL\nSETCOMPORT 2\n"));
+        write_file(drives.d / side / "SERSETUP.BAT", dos_text("@ECHO OFF\nC:\\IDLE.COM\n"));
+    }
+    std::string port = std::to_string(free_loopback_port());
+    PlayRunOptions host;
+    host.args = {"--once", "--runner=dosbox", "--host=" + port};
+    host.cwd = drives.c / "HOST";
+    PlaySession hosting = start_play(drives, host);
+    bool listening =
+        wait_for_output(hosting, "Serial2: Nullmodem server waiting for connection on port " + port,
+                        HOST_UP_SECONDS);
+    PlayRunOptions join;
+    join.args = {"--once", "--runner=dosbox", "--join=127.0.0.1:" + port};
+    join.cwd = drives.c / "JOIN";
+    PlaySession joining = start_play(drives, join);
+    bool joined =
+        listening && wait_for_output(joining, "Serial2: Connected to 127.0.0.1", HOST_UP_SECONDS);
+    bool accepted =
+        listening &&
+        wait_for_output(hosting, "Serial2: A client (127.0.0.1) has connected", HOST_UP_SECONDS);
+    for (PlaySession* session : {&joining, &hosting}) {
+        kill(session->pid, SIGTERM);
+        EXPECT_TRUE(wait_for_end(*session, DOSBOX_RUN_SECONDS)) << session->output;
+        EXPECT_EQ(session->exit_code, 0) << session->output;
+    }
+    ASSERT_TRUE(listening) << hosting.output;
+    EXPECT_TRUE(joined) << joining.output;
+    EXPECT_TRUE(accepted) << hosting.output;
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// Every reason velmora-play cannot start a game is one line naming what is missing and
+// where it looked, and exit code 2; the launcher's own end passes its exit code on. The
+// launch files here are written by the test, as a player may have edited them, and a
+// stand-in launcher leaves them as they are.
+#include "play/play_session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int RUN_SECONDS = 60;
+constexpr int PLAY_FAILED = 2;
+const char* const ALONE_BAT = "@ECHO OFF\nECHO.| DOOM2 @C:\\START.OPT\n";
+const char* const IPX_BAT = "@ECHO OFF\nECHO.| IPXSETUP @C:\\START.OPT\n";
+
+struct ErrorCase {
+    const char* name;
+    const char* bat; // nullptr for none
+    const char* opt;
+    std::vector<std::string> args;
+    // The message after "velmora-play: "; "<C>" stands for drive C's host directory.
+    std::string message;
+    bool no_path = false; // run with a PATH that holds no program
+};
+
+const ErrorCase CASES[] = {
+    {"no START.BAT", nullptr, "", {"--once"}, "cannot read START.BAT in <C>"},
+    {"START.BAT starts no program",
+     "@ECHO OFF\nCD \\\n",
+     "",
+     {"--once"},
+     "START.BAT in <C> starts no program"},
+    {"a missing response file",
+     "ECHO.| DOOM2 @C:\\MISSING.OPT\n",
+     "",
+     {"--once"},
+     "the response file that START.BAT in <C> names is missing or holds an item the game "
+     "cannot take"},
+    {"a game directory that does not exist",
+     "@ECHO OFF\nCD \\GAMES\nECHO.| DOOM2 @C:\\START.OPT\n",
+     "\n",
+     {"--once"},
+     "START.BAT changes to \\GAMES, which is no directory on drive C: (<C>)"},
+    {"a drive that is not mapped",
+     "@ECHO OFF\nF:\nECHO.| DOOM2 @C:\\START.OPT\n",
+     "\n",
+     {"--once"},
+     "START.BAT selects drive F:, which VELMORA_DRIVES does not map"},
+    {"a -FILE that names no host file",
+     ALONE_BAT,
+     "-FILE\nWADS\\GONE.WAD\n",
+     {"--once"},
+     "-FILE WADS\\GONE.WAD in START.OPT names no file: drive C: is <C>, the game starts in C:\\ "
+     "(<C>)"},
+    {"no DOSBox",
+     ALONE_BAT,
+     "\n",
+     {"--once", "--runner=dosbox"},
+     "no DOSBox: looked for dosbox in PATH and /usr/games; sudo apt install dosbox",
+     true},
+    {"no DOS game on the drives",
+     ALONE_BAT,
+     "\n",
+     {"--once", "--runner=dosbox"},
+     "the DOS game is not there: no DOOM2.COM, DOOM2.EXE or DOOM2.BAT in the game directory C:\\ "
+     "(<C>)"},
+    {"no source port",
+     ALONE_BAT,
+     "\n",
+     {"--once", "--runner=native", "--port=no-such-port"},
+     "the source port no-such-port (--port) is not installed or not executable"},
+    {"no IWAD",
+     ALONE_BAT,
+     "\n",
+     {"--once", "--runner=native", "--iwad=/no/such.wad"},
+     "the IWAD /no/such.wad (--iwad) is no file"},
+    {"a network game with neither --host nor --join",
+     IPX_BAT,
+     "-NODES\n2\n-SOCKET\n0\n",
+     {"--once", "--runner=native"},
+     "a network game needs --host on one machine and --join=HOST on the others"},
+    {"a port without network games",
+     IPX_BAT,
+     "-NODES\n2\n-SOCKET\n0\n",
+     {"--once", "--runner=native", "--port=/bin/true", "--host"},
+     "network games of true are not supported here; use chocolate-doom or crispy-doom"},
+    {"an unknown option", ALONE_BAT, "\n", {"--bogus"}, "unknown option --bogus"},
+    {"a malformed --join",
+     ALONE_BAT,
+     "\n",
+     {"--join=host:port"},
+     "--join needs HOST or HOST:PORT, not \"host:port\""},
+};
+
+// Its own lines, which name it.
+std::vector<std::string> play_lines(const std::string& output) {
+    return lines_after(output, "velmora-play: ");
+}
+
+std::string with_drive(std::string text, const fs::path& drive) {
+    for (size_t at; (at = text.find("<C>")) != std::string::npos;) {
+        text.replace(at, 3, fs::canonical(drive).string());
+    }
+    return text;
+}
+
+TEST(PlayErrors, EachReasonIsOneLineNamingWhereItLooked) {
+    for (const ErrorCase& c : CASES) {
+        TempDrives drives;
+        if (c.bat != nullptr) {
+            write_file(drives.c / "START.BAT", dos_text(c.bat));
+            write_file(drives.c / "START.OPT", dos_text(c.opt));
+        }
+        PlayRunOptions options;
+        options.args = c.args;
+        options.program = play_with_stand_in_launcher(drives.root / "bin");
+        if (c.no_path) {
+            options.env.emplace_back("PATH", (drives.root / "no-programs").string());
+        }
+        PlaySession session = run_play(drives, options, RUN_SECONDS);
+        EXPECT_EQ(session.exit_code, PLAY_FAILED) << c.name << "\n" << session.output;
+        std::vector<std::string> lines = play_lines(session.output);
+        ASSERT_FALSE(lines.empty()) << c.name << "\n" << session.output;
+        EXPECT_EQ(lines.front(), with_drive(c.message, drives.c)) << c.name;
+        EXPECT_EQ(lines.size(), 1u) << c.name << "\n" << session.output;
+        if (c.bat != nullptr) {
+            EXPECT_EQ(read_file(drives.c / "START.BAT"), dos_text(c.bat)) << c.name;
+        }
+        EXPECT_TRUE(fs::is_empty(session.tmp_dir)) << c.name;
+    }
+}
+
+// Escape on the page ends velmora-play with the page's exit code, and no game starts.
+TEST(PlayErrors, TheLaunchersExitCodeEndsItWhenNothingWasLaunched) {
+    TempDrives drives;
+    write_file(drives.c / "A.WAD", "PWAD" + std::string(4, '\0') + "\x0c" + std::string(3, '\0'));
+    PlayRunOptions options;
+    options.args = {"--once", "--runner=native"};
+    options.script = "key ESC\n";
+    PlaySession session = run_play(drives, options, RUN_SECONDS);
+    EXPECT_EQ(session.exit_code, 1) << session.output;
+    EXPECT_EQ(play_lines(session.output), std::vector<std::string>{}) << session.output;
+    EXPECT_FALSE(fs::exists(drives.c / "START.BAT"));
+}
+
+} // namespace
