@@ -10,11 +10,10 @@
 
 constexpr int PATH_TEXT_SIZE = 256; // 255 characters and the terminator
 
-// The names the program uses unless the command line or the configuration names others.
+// The names the program uses unless the command line or the configuration names others;
+// the game's are in launch/launch_options.h.
 constexpr char DEFAULT_CONFIG_NAME[] = "VELMORA2.CFG";
 constexpr char DEFAULT_CATALOGUE_NAME[] = "WADS.DSC";
-constexpr char DEFAULT_IPX_DRIVER[] = "IPXSETUP";
-constexpr char DEFAULT_SERIAL_DRIVER[] = "SERSETUP";
 
 struct ProgramState {
     // start-up

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
-// The game program, and the launch files in the start directory that start it.
+// The game program, its network drivers unless the configuration names others, and the
+// launch files in the start directory that start them.
 constexpr char GAME_PROGRAM[] = "DOOM2";
+constexpr char DEFAULT_IPX_DRIVER[] = "IPXSETUP";
+constexpr char DEFAULT_SERIAL_DRIVER[] = "SERSETUP";
 constexpr char LAUNCH_BATCH_NAME[] = "START.BAT";
 constexpr char LAUNCH_RESPONSE_NAME[] = "START.OPT";
 

@@ -1,5 +1,7 @@
 #include "launch/launch_reader.h"
 
+#include "platform/platform.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -33,24 +35,6 @@ void stop(LaunchReader& reader) {
 
 bool is_white(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-char upper_case(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The first length characters of both texts, which hold at least that many.
-bool same_ignoring_case(const char* a, const char* b, size_t length) {
-    for (size_t i = 0; i < length; ++i) {
-        if (upper_case(a[i]) != upper_case(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool same_word(const char* a, const char* b) {
-    return std::strlen(a) == std::strlen(b) && same_ignoring_case(a, b, std::strlen(a));
 }
 
 // A DOS text ends at its first Ctrl-Z.
@@ -92,13 +76,15 @@ void next_word(LaunchReader& reader) {
 
 // The play type a word names as the started program, 0 for none.
 int16_t play_type_of_program(const LaunchReadContext& context, const char* word) {
-    if (same_word(word, "DOOM2")) {
+    if (same_ignoring_case(word, GAME_PROGRAM)) {
         return PLAY_ALONE;
     }
-    if (same_word(word, "IPXSETUP") || same_word(word, context.ipx_driver)) {
+    if (same_ignoring_case(word, DEFAULT_IPX_DRIVER) ||
+        same_ignoring_case(word, context.ipx_driver)) {
         return PLAY_IPX;
     }
-    if (same_word(word, "SERSETUP") || same_word(word, context.serial_driver)) {
+    if (same_ignoring_case(word, DEFAULT_SERIAL_DRIVER) ||
+        same_ignoring_case(word, context.serial_driver)) {
         return PLAY_SERIAL;
     }
     return 0;
@@ -127,7 +113,7 @@ bool take_drive(const LaunchReadContext& context, const char*& path, LaunchFileN
     if (path[0] == '\0' || path[1] != ':') {
         return true;
     }
-    char letter = upper_case(path[0]);
+    char letter = ascii_upper(path[0]);
     if (letter < 'A' || letter > 'Z') {
         return false;
     }
@@ -179,7 +165,8 @@ bool parse_wad_path(const LaunchReadContext& context, const char* path, LaunchFi
         return false;
     }
     size_t length = std::strlen(path);
-    if (length < WAD_EXTENSION_LENGTH || !same_word(path + length - WAD_EXTENSION_LENGTH, ".WAD")) {
+    if (length < WAD_EXTENSION_LENGTH ||
+        !same_ignoring_case(path + length - WAD_EXTENSION_LENGTH, ".WAD")) {
         return false;
     }
     length -= WAD_EXTENSION_LENGTH;
@@ -188,7 +175,7 @@ bool parse_wad_path(const LaunchReadContext& context, const char* path, LaunchFi
     }
     char text[LAUNCH_WORD_SIZE];
     for (size_t i = 0; i < length; ++i) {
-        text[i] = upper_case(path[i]);
+        text[i] = ascii_upper(path[i]);
     }
     text[length] = '\0';
     const char* last_backslash = std::strrchr(text, '\\');
@@ -216,9 +203,9 @@ void take_files(LaunchReader& reader) {
 bool switch_matches(const LaunchSwitch& entry, const char* word) {
     if (entry.kind == SWITCH_COM_PORT) {
         size_t length = std::strlen(entry.word);
-        return std::strlen(word) >= length && same_ignoring_case(word, entry.word, length);
+        return std::strlen(word) >= length && same_start_ignoring_case(word, entry.word, length);
     }
-    return same_word(word, entry.word);
+    return same_ignoring_case(word, entry.word);
 }
 
 // The value of a word of decimal digits only, when it lies in the switch's range.

@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* const PREVIOUS_BATCH_NAME = "START.BAT";
-
 bool is_relative(const char* directory) {
     return directory[0] != '\\';
 }
@@ -112,6 +110,8 @@ void select_named_wad(const LaunchFileName& named) {
     }
 }
 
+// The IPX socket is the one option a reading keeps when the files name none: every other
+// option goes back to its start value. That is how the page has always behaved.
 LaunchReadContext read_context() {
     return {program_state.start_drive, program_state.doom_dir_drive, program_state.doom_dir_path,
             program_state.ipx_driver,  program_state.serial_driver,  program_state.launch.socket};
@@ -154,7 +154,7 @@ void read_previous_launch(bool from_key) {
     }
     std::string batch;
     bool pressed = from_key || mouse_fresh_press(program_state.mouse);
-    if (pressed && read_launch_file(PREVIOUS_BATCH_NAME, batch)) {
+    if (pressed && read_launch_file(LAUNCH_BATCH_NAME, batch)) {
         PreviousLaunch launch;
         read_launch_text(batch, read_launch_file, read_context(), launch);
         apply_previous_launch(launch);

@@ -31,6 +31,16 @@ constexpr bool same_ignoring_case(const char* first, const char* second) {
     return compare_ignoring_case(first, second) == 0;
 }
 
+// The first length characters of both texts, which hold at least that many.
+constexpr bool same_start_ignoring_case(const char* first, const char* second, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (ascii_upper(first[i]) != ascii_upper(second[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // Machine start and end
 

@@ -13,13 +13,12 @@
 
 namespace {
 
-const char* const BATCH_NAME = "START.BAT";
 constexpr char DOS_END_OF_TEXT = 0x1A;
 const char* const PIPE_WORD = "ECHO.|";
 
 std::string upper(std::string text) {
     for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = ascii_upper(c);
     }
     return text;
 }
@@ -68,7 +67,7 @@ bool is_drive_line(const std::string& line) {
 
 // The drive of a text that begins with its letter and a colon, 1 = A.
 int drive_of_letter(const std::string& text) {
-    return std::toupper(static_cast<unsigned char>(text[0])) - 'A' + 1;
+    return ascii_upper(text[0]) - 'A' + 1;
 }
 
 bool is_change_dir_line(const std::string& line) {
@@ -147,7 +146,7 @@ bool enter_game_directory(const PlayLaunch& play, std::string& error) {
 LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::string& game_path,
                                std::string& program) {
     LaunchReadContext context = {
-        static_cast<int16_t>(start_drive), 0, ".", "IPXSETUP", "SERSETUP", 0};
+        static_cast<int16_t>(start_drive), 0, ".", DEFAULT_IPX_DRIVER, DEFAULT_SERIAL_DRIVER, 0};
     game_path = ".";
     for (size_t i = 0; i < play.game_line; ++i) {
         const std::string& line = play.batch_lines[i];
@@ -159,7 +158,7 @@ LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::str
     }
     context.doom_dir_path = game_path.c_str();
     program = upper(program_word(play.batch_lines[play.game_line]));
-    if (program != "DOOM2" && program != "SERSETUP") {
+    if (program != GAME_PROGRAM && program != DEFAULT_SERIAL_DRIVER) {
         context.ipx_driver = program.c_str();
     }
     return context;
@@ -244,13 +243,13 @@ bool read_play_launch(PlayLaunch& play, std::string& error) {
     }
     play.start_dir = dos_current_dir();
     std::string bytes;
-    if (!read_launch_file(BATCH_NAME, bytes)) {
-        error = std::string("cannot read ") + BATCH_NAME + " in " + host_current_dir();
+    if (!read_launch_file(LAUNCH_BATCH_NAME, bytes)) {
+        error = std::string("cannot read ") + LAUNCH_BATCH_NAME + " in " + host_current_dir();
         return false;
     }
     play.batch_lines = lines_of(bytes);
     if (!find_game_line(play)) {
-        error = std::string(BATCH_NAME) + " in " + host_current_dir() + " starts no program";
+        error = std::string(LAUNCH_BATCH_NAME) + " in " + host_current_dir() + " starts no program";
         return false;
     }
     std::string game_path;
@@ -258,13 +257,13 @@ bool read_play_launch(PlayLaunch& play, std::string& error) {
     LaunchReadContext context = read_context(play, dos_get_drive(), game_path, program);
     read_launch_text(bytes, read_launch_file, context, play.launch);
     if (play.launch.program[0] == '\0') {
-        error = std::string(BATCH_NAME) + " in " + host_current_dir() +
+        error = std::string(LAUNCH_BATCH_NAME) + " in " + host_current_dir() +
                 " starts neither DOOM2 nor a network driver";
         return false;
     }
     if (play.launch.stopped) {
-        error = std::string("the response file that ") + BATCH_NAME + " in " + host_current_dir() +
-                " names is missing or holds an item the game cannot take";
+        error = std::string("the response file that ") + LAUNCH_BATCH_NAME + " in " +
+                host_current_dir() + " names is missing or holds an item the game cannot take";
         return false;
     }
     if (!enter_game_directory(play, error)) {
