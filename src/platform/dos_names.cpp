@@ -1,5 +1,7 @@
 #include "platform/dos_names.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,10 +12,6 @@ namespace {
 // DOS's own signs, and '+', which DOSBox opens as well.
 constexpr std::string_view DOS_NAME_PUNCTUATION = "!#$%&'()+-@^_`{}~";
 constexpr size_t DOS_FCB_LENGTH = DOS_BASE_LENGTH + DOS_EXTENSION_LENGTH;
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // The emulator lists names with bytes above 127 but opens almost none of them, so such a
 // name is no name DOS can use.
@@ -39,7 +37,7 @@ SqueezedName squeeze(std::string_view host_name) {
         if (c == ' ') {
             squeezed.had_space = true;
         } else {
-            squeezed.text += upper(c);
+            squeezed.text += ascii_upper(c);
         }
     }
     return squeezed;
@@ -205,7 +203,7 @@ void fcb_layout(std::string_view text, char (&out)[DOS_FCB_LENGTH]) {
                 std::memset(out + starts[p] + i, '?', lengths[p] - i);
                 break;
             }
-            out[starts[p] + i] = upper(parts[p][i]);
+            out[starts[p] + i] = ascii_upper(parts[p][i]);
         }
     }
 }
@@ -237,7 +235,7 @@ bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]) {
     }
     size_t i = 0;
     for (; i < name.size(); ++i) {
-        out[i] = upper(name[i]);
+        out[i] = ascii_upper(name[i]);
     }
     out[i] = '\0';
     return true;
