@@ -6,7 +6,7 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build"
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target velmora make_demo_collection >/dev/null
+cmake --build "$build" -j"$(nproc)" --target velmora velmora-play make_demo_collection >/dev/null
 demo="$top/demo"
 rm -rf "$demo"
 "$build/make_demo_collection" "$demo/c"
@@ -17,8 +17,11 @@ status=0
 how_to_play() {
     echo "----"
     echo "START.BAT and START.OPT are in $demo/c, the demo's drive C:. START.BAT starts DOOM2"
-    echo "there with the WADs and options of the page: run it in a DOS emulator that mounts"
-    echo "$demo/c as drive C: with the game in it."
+    echo "there with the WADs and options of the page. To play them on this machine, run the"
+    echo "page through velmora-play, which starts the game when Enter has written them: with"
+    echo "Freedoom and chocolate-doom (sudo apt install chocolate-doom freedoom),"
+    echo "    cd $demo/c && VELMORA_DRIVES=C=$demo/c $build/velmora-play --runner=native"
+    echo "or, with your own DOS game in DOSBox, with --runner=dosbox (see the README)."
 }
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || { [ -t 0 ] && [ -t 1 ]; }; then
