@@ -1,5 +1,6 @@
 #include "platform/host_drives.h"
 #include "platform/platform.h"
+#include "platform/quit_signals.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <string>
 #include <vector>
@@ -29,9 +31,11 @@ struct DosFile {
     // Where the next read from the host file starts: reads name their position, so a seek
     // costs no call to the host.
     off_t read_offset = 0;
-    // Writing goes to a temporary file beside the target, renamed into place on close.
-    std::string temp_path;
-    std::string target_path;
+    // Writing goes to a temporary file beside the target in the same directory, renamed
+    // into place through that directory's handle on close.
+    HostFd dir;
+    std::string temp_name;
+    std::string target_name;
     bool failed = false;
 };
 
@@ -141,12 +145,22 @@ size_t read_text(DosFile* file, unsigned char* out, size_t size) {
     return done;
 }
 
+// A link in the file's place is opened only when it leads to a file inside the drives.
+int open_to_read(HostEntry& found) {
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = openat(found.target_fd, found.target_name.c_str(), flags);
+    if (fd < 0 && errno == ELOOP && host_follow_link(found)) {
+        fd = openat(found.target_fd, found.target_name.c_str(), flags);
+    }
+    return fd;
+}
+
 DosFile* open_for_reading(const char* path, DosOpenMode mode) {
-    HostPath found;
-    if (!host_find_path(path, found) || found.is_directory) {
+    HostEntry found;
+    if (!host_find_entry(path, found) || found.is_directory) {
         return nullptr;
     }
-    int fd = open(found.host.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open_to_read(found);
     if (fd < 0) {
         return nullptr;
     }
@@ -178,90 +192,130 @@ bool write_all(int fd, const char* data, size_t length) {
     return true;
 }
 
-mode_t new_file_mode() {
+// Drops a write: the temporary file goes, the old file stays.
+void abandon_write(DosFile* file) {
+    if (file->fd >= 0) {
+        close(file->fd);
+        unlinkat(file->dir.fd, file->temp_name.c_str(), 0);
+    }
+    quit_signals_let_go();
+}
+
+mode_t default_file_mode() {
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
 }
 
-std::string parent_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Where the new file goes: over the old one (through a link to it), or as a new name.
-bool writing_target(const HostPath& target, std::string& path, mode_t& mode) {
+// The mode the new file gets: the old file's, or what the host gives a new one.
+bool new_file_mode(const HostEntry& target, mode_t& mode) {
     if (!target.exists) {
-        path = target.host;
-        mode = new_file_mode();
+        mode = default_file_mode();
         return true;
     }
-    char real[PATH_MAX];
     struct stat info;
-    if (realpath(target.host.c_str(), real) == nullptr || stat(real, &info) != 0) {
+    if (fstatat(target.target_fd, target.target_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
         return false;
     }
-    path = real;
     mode = info.st_mode & 07777;
     return true;
 }
 
-DosFile* open_for_writing(const char* path) {
-    HostPath target;
-    if (!host_target_path(path, target) || target.is_directory || target.read_only) {
-        return nullptr;
+// The handle of the directory the new file goes to, for as long as the file is open.
+HostFd hold_target_directory(HostEntry& target) {
+    if (target.target_held.fd >= 0) {
+        return std::move(target.target_held);
     }
-    std::string target_path;
-    mode_t mode = 0;
-    if (!writing_target(target, target_path, mode)) {
-        return nullptr;
+    if (target.dir_held.fd >= 0 && target.dir_fd == target.target_fd) {
+        return std::move(target.dir_held);
     }
-    std::string temp = parent_of(target_path) + "/.velmora-XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    return HostFd(fcntl(target.target_fd, F_DUPFD_CLOEXEC, 0));
+}
+
+constexpr int TEMP_NAME_TRIES = 100;
+constexpr char TEMP_NAME_LETTERS[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string temp_name_candidate() {
+    static uint64_t state = static_cast<uint64_t>(std::time(nullptr)) ^
+                            (static_cast<uint64_t>(getpid()) << 32) ^ 0x9E3779B97F4A7C15ULL;
+    std::string name = ".velmora-XXXXXX";
+    for (size_t i = name.size() - 6; i < name.size(); ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        name[i] = TEMP_NAME_LETTERS[state % (sizeof TEMP_NAME_LETTERS - 1)];
+    }
+    return name;
+}
+
+// Makes a new, empty temporary file in dir; its name goes to name.
+int create_temp_file(int dir, std::string& name) {
+    for (int attempt = 0; attempt < TEMP_NAME_TRIES; ++attempt) {
+        name = temp_name_candidate();
+        int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        S_IRUSR | S_IWUSR);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+DosFile* open_for_writing(const char* path, DosOpenMode mode) {
+    HostEntry target;
+    mode_t file_mode = 0;
+    if (!host_target_entry(path, target) || target.is_directory || target.read_only ||
+        !new_file_mode(target, file_mode)) {
         return nullptr;
     }
     DosFile* file = new (std::nothrow) DosFile;
-    if (file == nullptr || fchmod(fd, mode) != 0) {
-        delete file;
-        close(fd);
-        unlink(temp.c_str());
+    if (file == nullptr) {
         return nullptr;
     }
-    file->mode = DOS_WRITE_TEXT;
-    file->fd = fd;
-    file->temp_path = temp;
-    file->target_path = target_path;
+    file->mode = mode;
+    file->dir = hold_target_directory(target);
+    file->target_name = target.target_name;
+    quit_signals_hold();
+    file->fd = file->dir.fd < 0 ? -1 : create_temp_file(file->dir.fd, file->temp_name);
+    if (file->fd < 0 || fchmod(file->fd, file_mode) != 0) {
+        abandon_write(file);
+        delete file;
+        return nullptr;
+    }
+    host_entries_changed();
     return file;
 }
 
-void sync_directory(const std::string& dir) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
+bool sync_directory(int dir) {
+    HostFd readable(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return readable.fd >= 0 && fsync(readable.fd) == 0;
+}
+
+bool is_durable(const DosFile* file) {
+    return file->mode == DOS_WRITE_TEXT;
 }
 
 bool finish_write(DosFile* file) {
-    bool complete = !file->failed && fsync(file->fd) == 0;
+    bool complete = !file->failed && (!is_durable(file) || fsync(file->fd) == 0);
     complete = close(file->fd) == 0 && complete;
-    complete = complete && rename(file->temp_path.c_str(), file->target_path.c_str()) == 0;
+    file->fd = -1;
+    const int dir = file->dir.fd;
+    complete =
+        complete && renameat(dir, file->temp_name.c_str(), dir, file->target_name.c_str()) == 0;
     if (!complete) {
-        unlink(file->temp_path.c_str());
-        return false;
+        unlinkat(dir, file->temp_name.c_str(), 0);
+    } else if (is_durable(file)) {
+        complete = sync_directory(dir);
     }
-    sync_directory(parent_of(file->target_path));
-    return true;
-}
-
-void abandon_write(DosFile* file) {
-    close(file->fd);
-    unlink(file->temp_path.c_str());
+    host_entries_changed();
+    quit_signals_let_go();
+    return complete;
 }
 
 bool is_writing(const DosFile* file) {
-    return file->mode == DOS_WRITE_TEXT;
+    return file->mode == DOS_WRITE_TEXT || file->mode == DOS_WRITE_TEXT_UNSYNCED;
 }
 
 } // namespace
@@ -270,7 +324,8 @@ DosFile* dos_open(const char* path, DosOpenMode mode) {
     if (path == nullptr) {
         return nullptr;
     }
-    DosFile* file = mode == DOS_WRITE_TEXT ? open_for_writing(path) : open_for_reading(path, mode);
+    bool writing = mode == DOS_WRITE_TEXT || mode == DOS_WRITE_TEXT_UNSYNCED;
+    DosFile* file = writing ? open_for_writing(path, mode) : open_for_reading(path, mode);
     if (file != nullptr) {
         open_files.push_back(file);
     }

@@ -20,6 +20,22 @@
 #include <string_view>
 #include <vector>
 
+HostFd& HostFd::operator=(HostFd&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+}
+
+HostFd::~HostFd() {
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
 namespace {
 
 constexpr int HOST_DRIVE_COUNT = 26;
@@ -35,6 +51,9 @@ constexpr size_t HOST_LISTING_LIMIT = 512;
 // A directory changed in the same clock tick as it was read would keep its modification
 // time, so only a listing read this long after the last change is kept.
 constexpr time_t HOST_LISTING_SETTLE_SECONDS = 2;
+// More parents than any host path can have: the climb from a link's target towards a
+// drive's root gives up beyond this.
+constexpr int HOST_CLIMB_LIMIT = PATH_MAX / 2;
 
 // One directory below a drive's root: the host's name for it and the DOS name it was
 // reached by.
@@ -46,7 +65,11 @@ struct PathStep {
 struct HostDrive {
     bool mapped = false;
     std::string root; // canonical host path
+    HostFd root_fd;
+    dev_t device = 0;
+    ino_t inode = 0;
     std::vector<PathStep> current;
+    HostFd current_fd; // the current directory's handle; none while it is the root
 };
 
 struct HostSearch {
@@ -56,7 +79,6 @@ struct HostSearch {
 
 // The DOS names of a directory as they were when its modification time was last seen.
 struct CachedListing {
-    std::string dir;
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
@@ -74,7 +96,7 @@ struct HostMachine {
 HostMachine machine;
 
 // ---------------------------------------------------------------------------------------
-// Host paths
+// Host names
 
 bool is_separator(char c) {
     return c == '\\' || c == '/';
@@ -103,14 +125,6 @@ std::string join_host(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-std::string host_dir_of(const HostDrive& drive, const std::vector<PathStep>& steps) {
-    std::string path = drive.root;
-    for (const PathStep& step : steps) {
-        path = join_host(path, step.host_name);
-    }
-    return path;
-}
-
 bool canonical_path(const std::string& path, std::string& out) {
     char buffer[PATH_MAX];
     if (realpath(path.c_str(), buffer) == nullptr) {
@@ -128,10 +142,114 @@ bool lies_below(const std::string& path, const std::string& root) {
            path[root.size()] == '/';
 }
 
-bool inside_mapped_drive(const std::string& real_path) {
+// ---------------------------------------------------------------------------------------
+// Handles. Each name is opened on its own without following a link; a link is followed
+// by the host in one step and the handle it reaches is then checked to lie inside a drive.
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool is_drive_root(const struct stat& info) {
     return std::any_of(
-        std::begin(machine.drives), std::end(machine.drives),
-        [&](const HostDrive& drive) { return drive.mapped && lies_below(real_path, drive.root); });
+        std::begin(machine.drives), std::end(machine.drives), [&](const HostDrive& drive) {
+            return drive.mapped && drive.device == info.st_dev && drive.inode == info.st_ino;
+        });
+}
+
+// Climbs from a directory through its parents; true when a drive's root is met before
+// the host's root.
+bool directory_inside_drive(int dir_fd) {
+    struct stat info;
+    if (fstat(dir_fd, &info) != 0) {
+        return false;
+    }
+    HostFd climbed;
+    int at = dir_fd;
+    for (int depth = 0; depth < HOST_CLIMB_LIMIT; ++depth) {
+        if (is_drive_root(info)) {
+            return true;
+        }
+        HostFd parent(openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat parent_info;
+        if (parent.fd < 0 || fstat(parent.fd, &parent_info) != 0 || same_file(parent_info, info)) {
+            return false;
+        }
+        climbed = std::move(parent);
+        at = climbed.fd;
+        info = parent_info;
+    }
+    return false;
+}
+
+// What a link leads to, when that lies inside a drive: a directory's own handle (name
+// "."), or a file as the handle of its directory and its name there.
+struct LinkTarget {
+    HostFd dir;
+    std::string name;
+    bool is_directory = false;
+};
+
+// Where the host has the object a handle is open on now.
+bool handle_path(int fd, std::string& host) {
+    char path[PATH_MAX];
+    std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t length = readlink(proc.c_str(), path, sizeof path - 1);
+    if (length <= 0) {
+        return false;
+    }
+    host.assign(path, static_cast<size_t>(length));
+    return true;
+}
+
+// The directory holding the file that `file` is open on, and the file's name there, both
+// checked against the handle: the host's path of the handle only says where to look.
+bool locate_file(const HostFd& file, const struct stat& info, LinkTarget& target) {
+    std::string host;
+    if (!handle_path(file.fd, host)) {
+        return false;
+    }
+    size_t slash = host.rfind('/');
+    if (slash == std::string::npos) {
+        return false;
+    }
+    target.name = host.substr(slash + 1);
+    target.dir = HostFd(
+        open(slash == 0 ? "/" : host.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat listed;
+    return target.dir.fd >= 0 &&
+           fstatat(target.dir.fd, target.name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_file(listed, info) && directory_inside_drive(target.dir.fd);
+}
+
+bool resolve_link(int dir_fd, const std::string& name, LinkTarget& target) {
+    HostFd reached(openat(dir_fd, name.c_str(), O_PATH | O_CLOEXEC));
+    struct stat info;
+    if (reached.fd < 0 || fstat(reached.fd, &info) != 0) {
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        target.is_directory = true;
+        target.name = ".";
+        target.dir = std::move(reached);
+        return directory_inside_drive(target.dir.fd);
+    }
+    target.is_directory = false;
+    return S_ISREG(info.st_mode) && locate_file(reached, info, target);
+}
+
+// Opens a subdirectory of dir_fd by its host name, through a link only to a directory
+// inside the drives.
+HostFd open_directory(int dir_fd, const std::string& name) {
+    HostFd opened(openat(dir_fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (opened.fd >= 0 || (errno != ENOTDIR && errno != ELOOP)) {
+        return opened;
+    }
+    LinkTarget target;
+    if (!resolve_link(dir_fd, name, target) || !target.is_directory) {
+        return HostFd();
+    }
+    return std::move(target.dir);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -150,7 +268,7 @@ HostEntryKind kind_of_mode(mode_t mode) {
     return S_ISDIR(mode) ? HOST_ENTRY_DIRECTORY : HOST_ENTRY_HIDDEN;
 }
 
-HostEntryKind entry_kind(const std::string& path, unsigned char type) {
+HostEntryKind entry_kind(int dir_fd, const char* name, unsigned char type) {
     if (type == DT_REG) {
         return HOST_ENTRY_FILE;
     }
@@ -158,42 +276,58 @@ HostEntryKind entry_kind(const std::string& path, unsigned char type) {
         return HOST_ENTRY_DIRECTORY;
     }
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0) {
+    if (type != DT_LNK) {
+        if (fstatat(dir_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return HOST_ENTRY_HIDDEN;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return kind_of_mode(info.st_mode);
+        }
+    }
+    LinkTarget target;
+    if (!resolve_link(dir_fd, name, target)) {
         return HOST_ENTRY_HIDDEN;
     }
-    if (!S_ISLNK(info.st_mode)) {
-        return kind_of_mode(info.st_mode);
-    }
-    std::string target;
-    if (!canonical_path(path, target) || !inside_mapped_drive(target) ||
-        stat(target.c_str(), &info) != 0) {
-        return HOST_ENTRY_HIDDEN;
-    }
-    return kind_of_mode(info.st_mode);
+    return target.is_directory ? HOST_ENTRY_DIRECTORY : HOST_ENTRY_FILE;
 }
 
 bool is_dot_entry(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-// Every entry the host lists takes part in the naming, in the host's order, since the
-// emulator numbers the aliases in that order; those DOS does not see are left out after.
-bool read_listing(const std::string& dir, std::vector<DosNamedEntry>& entries) {
-    entries.clear();
-    DIR* handle = opendir(dir.c_str());
-    if (handle == nullptr) {
+// Reads a directory through its handle; each entry is passed to take.
+template <typename Take> bool read_entries(int dir_fd, Take take) {
+    int readable = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0) {
         return false;
     }
-    std::vector<HostEntryKind> kinds;
+    DIR* handle = fdopendir(readable);
+    if (handle == nullptr) {
+        close(readable);
+        return false;
+    }
     while (const dirent* entry = readdir(handle)) {
-        if (is_dot_entry(entry->d_name)) {
-            continue;
+        if (!is_dot_entry(entry->d_name)) {
+            take(*entry);
         }
-        HostEntryKind kind = entry_kind(join_host(dir, entry->d_name), entry->d_type);
-        entries.push_back(DosNamedEntry{entry->d_name, {}, kind == HOST_ENTRY_DIRECTORY});
-        kinds.push_back(kind);
     }
     closedir(handle);
+    return true;
+}
+
+// Every entry the host lists takes part in the naming, in the host's order, since the
+// emulator numbers the aliases in that order; those DOS does not see are left out after.
+bool read_listing(int dir_fd, std::vector<DosNamedEntry>& entries) {
+    entries.clear();
+    std::vector<HostEntryKind> kinds;
+    bool read = read_entries(dir_fd, [&](const dirent& entry) {
+        HostEntryKind kind = entry_kind(dir_fd, entry.d_name, entry.d_type);
+        entries.push_back(DosNamedEntry{entry.d_name, {}, kind == HOST_ENTRY_DIRECTORY});
+        kinds.push_back(kind);
+    });
+    if (!read) {
+        return false;
+    }
     assign_dos_names(entries);
     for (size_t i = 0; i < entries.size(); ++i) {
         entries[i].reachable = entries[i].reachable && kinds[i] != HOST_ENTRY_HIDDEN;
@@ -206,10 +340,9 @@ bool same_time(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-const CachedListing* cached_listing(const std::string& dir, const struct stat& info) {
+const CachedListing* cached_listing(const struct stat& info) {
     for (const CachedListing& listing : machine.listings) {
-        // The numbers first: they tell hundreds of listings apart faster than the paths.
-        if (listing.inode == info.st_ino && listing.device == info.st_dev && listing.dir == dir &&
+        if (listing.inode == info.st_ino && listing.device == info.st_dev &&
             same_time(listing.modified, info.st_mtim)) {
             return &listing;
         }
@@ -217,34 +350,36 @@ const CachedListing* cached_listing(const std::string& dir, const struct stat& i
     return nullptr;
 }
 
-void remember_listing(const std::string& dir, const struct stat& info, time_t read_at,
+void remember_listing(const struct stat& info, time_t read_at,
                       const std::vector<DosNamedEntry>& entries) {
     if (read_at - info.st_mtim.tv_sec < HOST_LISTING_SETTLE_SECONDS) {
         return;
     }
-    std::erase_if(machine.listings, [&](const CachedListing& old) { return old.dir == dir; });
-    machine.listings.push_back({dir, info.st_dev, info.st_ino, info.st_mtim, entries});
+    std::erase_if(machine.listings, [&](const CachedListing& old) {
+        return old.inode == info.st_ino && old.device == info.st_dev;
+    });
+    machine.listings.push_back({info.st_dev, info.st_ino, info.st_mtim, entries});
     if (machine.listings.size() > HOST_LISTING_LIMIT) {
         machine.listings.pop_front();
     }
 }
 
 // Every entry of a host directory that DOS sees, with its DOS name, in the host's order.
-bool list_directory(const std::string& dir, std::vector<DosNamedEntry>& entries) {
+bool list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
     struct stat info;
-    if (stat(dir.c_str(), &info) != 0) {
+    if (fstat(dir_fd, &info) != 0) {
         entries.clear();
         return false;
     }
-    if (const CachedListing* listing = cached_listing(dir, info)) {
+    if (const CachedListing* listing = cached_listing(info)) {
         entries = listing->entries;
         return true;
     }
     time_t read_at = std::time(nullptr);
-    if (!read_listing(dir, entries)) {
+    if (!read_listing(dir_fd, entries)) {
         return false;
     }
-    remember_listing(dir, info, read_at, entries);
+    remember_listing(info, read_at, entries);
     return true;
 }
 
@@ -263,54 +398,49 @@ bool find_in_listing(const std::vector<DosNamedEntry>& entries, DosNamedEntry& f
 // The host entry a DOS name stands for. A name that is its own DOS name is found without
 // naming the whole directory when one host name alone matches it; an alias, or a name
 // that several host names match, needs every name of the directory.
-bool find_plain_name(const std::string& dir, std::string_view dos_name, DosNamedEntry& found) {
-    DIR* handle = opendir(dir.c_str());
-    if (handle == nullptr) {
-        return false;
-    }
+bool find_plain_name(int dir_fd, std::string_view dos_name, DosNamedEntry& found) {
     // Every host name the emulator would read as this name, a final dot or not, whatever
     // its kind: with two of them the first listed takes the name.
     std::string with_dot = std::string(dos_name) + ".";
     std::vector<std::string> candidates;
-    while (const dirent* entry = readdir(handle)) {
-        if (same_ignoring_case(entry->d_name, dos_name) ||
-            same_ignoring_case(entry->d_name, with_dot)) {
-            candidates.push_back(entry->d_name);
+    bool read = read_entries(dir_fd, [&](const dirent& entry) {
+        if (same_ignoring_case(entry.d_name, dos_name) ||
+            same_ignoring_case(entry.d_name, with_dot)) {
+            candidates.push_back(entry.d_name);
         }
-    }
-    closedir(handle);
-    if (candidates.size() != 1) {
+    });
+    if (!read || candidates.size() != 1) {
         return false;
     }
-    HostEntryKind kind = entry_kind(join_host(dir, candidates.front()), DT_UNKNOWN);
+    HostEntryKind kind = entry_kind(dir_fd, candidates.front().c_str(), DT_UNKNOWN);
     found.host_name = candidates.front();
     found.is_directory = kind == HOST_ENTRY_DIRECTORY;
     return kind != HOST_ENTRY_HIDDEN;
 }
 
-bool find_entry(const std::string& dir, std::string_view component, DosNamedEntry& found) {
+bool find_entry(int dir_fd, std::string_view component, DosNamedEntry& found) {
     if (!dos_upper_name(component, found.dos_name)) {
         return false;
     }
     struct stat info;
-    if (stat(dir.c_str(), &info) != 0) {
+    if (fstat(dir_fd, &info) != 0) {
         return false;
     }
-    if (const CachedListing* listing = cached_listing(dir, info)) {
+    if (const CachedListing* listing = cached_listing(info)) {
         return find_in_listing(listing->entries, found);
     }
     // A directory that has settled is named once and kept: a scan walks through the same
     // parents again for every directory below them.
     if (std::time(nullptr) - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS) {
         std::vector<DosNamedEntry> entries;
-        return list_directory(dir, entries) && find_in_listing(entries, found);
+        return list_directory(dir_fd, entries) && find_in_listing(entries, found);
     }
     if (std::strchr(found.dos_name, '~') == nullptr &&
-        find_plain_name(dir, found.dos_name, found)) {
+        find_plain_name(dir_fd, found.dos_name, found)) {
         return true;
     }
     std::vector<DosNamedEntry> entries;
-    return list_directory(dir, entries) && find_in_listing(entries, found);
+    return list_directory(dir_fd, entries) && find_in_listing(entries, found);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -354,76 +484,150 @@ bool split_dos_path(const char* text, DosPath& path) {
     return mapped_drive(path.drive) != nullptr;
 }
 
+int current_handle(const HostDrive& drive) {
+    return drive.current_fd.fd >= 0 ? drive.current_fd.fd : drive.root_fd.fd;
+}
+
+// A directory reached by a walk: its DOS steps from the root and its handle, held here or
+// lent by the drive.
+struct WalkedDir {
+    std::vector<PathStep> steps;
+    int fd = -1;
+    HostFd held;
+};
+
+void hold_directory(WalkedDir& dir, HostFd opened) {
+    dir.held = std::move(opened);
+    dir.fd = dir.held.fd;
+}
+
+// Opens the directory of dir.steps again from the drive's root, by the host names the
+// steps were reached by.
+bool reopen_steps(const HostDrive& drive, WalkedDir& dir) {
+    dir.held = HostFd();
+    dir.fd = drive.root_fd.fd;
+    for (const PathStep& step : dir.steps) {
+        HostFd next = open_directory(dir.fd, step.host_name);
+        if (next.fd < 0) {
+            return false;
+        }
+        hold_directory(dir, std::move(next));
+    }
+    return true;
+}
+
 // Takes one step from a directory: ".", "..", or into a subdirectory. Above the root
 // ".." fails, so that no path leaves its drive.
-bool step_into(const HostDrive& drive, std::vector<PathStep>& steps, const std::string& name) {
+bool step_into(const HostDrive& drive, WalkedDir& dir, const std::string& name) {
     if (name == ".") {
         return true;
     }
     if (name == "..") {
-        if (steps.empty()) {
+        if (dir.steps.empty()) {
             return false;
         }
-        steps.pop_back();
-        return true;
+        dir.steps.pop_back();
+        return reopen_steps(drive, dir);
     }
     DosNamedEntry found;
-    if (!find_entry(host_dir_of(drive, steps), name, found) || !found.is_directory) {
+    if (!find_entry(dir.fd, name, found) || !found.is_directory) {
         return false;
     }
-    steps.push_back({found.host_name, found.dos_name});
+    HostFd next = open_directory(dir.fd, found.host_name);
+    if (next.fd < 0) {
+        return false;
+    }
+    dir.steps.push_back({found.host_name, found.dos_name});
+    hold_directory(dir, std::move(next));
     return true;
 }
 
 // Walks the first count components of a path, each of which must be a directory.
-bool walk_directories(const DosPath& path, size_t count, std::vector<PathStep>& steps) {
+bool walk_directories(const DosPath& path, size_t count, WalkedDir& dir) {
     const HostDrive& drive = *mapped_drive(path.drive);
-    steps = path.absolute ? std::vector<PathStep>{} : drive.current;
+    dir.held = HostFd();
+    if (path.absolute) {
+        dir.steps.clear();
+        dir.fd = drive.root_fd.fd;
+    } else {
+        dir.steps = drive.current;
+        dir.fd = current_handle(drive);
+    }
     for (size_t i = 0; i < count; ++i) {
-        if (!step_into(drive, steps, path.components[i])) {
+        if (!step_into(drive, dir, path.components[i])) {
             return false;
         }
     }
     return true;
 }
 
-bool owner_may_write(const std::string& host) {
-    struct stat info;
-    return stat(host.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) != 0;
+// The entry's directory becomes the walked one; what it leads to is the entry itself.
+void place_entry(WalkedDir& dir, const std::string& name, HostEntry& entry) {
+    entry.dir_held = std::move(dir.held);
+    entry.dir_fd = dir.fd;
+    entry.name = name;
+    entry.target_fd = entry.dir_fd;
+    entry.target_name = name;
 }
 
-// Resolves a path; when the last component names nothing, target names what would be
+// A file entry that is a link gets its target: the file inside the drives it leads to.
+bool follow_file_link(HostEntry& entry) {
+    if (!entry.exists || entry.is_directory) {
+        return true;
+    }
+    struct stat info;
+    if (fstatat(entry.dir_fd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+        return true;
+    }
+    LinkTarget target;
+    if (!resolve_link(entry.dir_fd, entry.name, target) || target.is_directory) {
+        return false;
+    }
+    entry.target_held = std::move(target.dir);
+    entry.target_fd = entry.target_held.fd;
+    entry.target_name = target.name;
+    return true;
+}
+
+// Resolves a path; when the last component names nothing, the entry names what would be
 // made there.
-bool resolve_path(const char* dos_path, HostPath& target) {
+bool resolve_path(const char* dos_path, HostEntry& entry) {
     DosPath path;
     if (dos_path == nullptr || !split_dos_path(dos_path, path)) {
         return false;
     }
-    const HostDrive& drive = *mapped_drive(path.drive);
-    std::vector<PathStep> steps;
+    WalkedDir dir;
     size_t count = path.components.size();
     const std::string last = count > 0 ? path.components.back() : ".";
     if (last == "." || last == "..") {
-        if (!walk_directories(path, count, steps)) {
+        if (!walk_directories(path, count, dir)) {
             return false;
         }
-        target.host = host_dir_of(drive, steps);
-        target.exists = true;
-        target.is_directory = true;
+        place_entry(dir, ".", entry);
+        entry.exists = true;
+        entry.is_directory = true;
         return true;
     }
-    if (!walk_directories(path, count - 1, steps)) {
+    if (!walk_directories(path, count - 1, dir)) {
         return false;
     }
-    std::string directory = host_dir_of(drive, steps);
     DosNamedEntry found;
-    target.exists = find_entry(directory, last, found);
-    if (!target.exists && found.dos_name[0] == '\0') {
+    entry.exists = find_entry(dir.fd, last, found);
+    if (!entry.exists && found.dos_name[0] == '\0') {
         return false;
     }
-    target.host = join_host(directory, target.exists ? found.host_name : found.dos_name);
-    target.is_directory = target.exists && found.is_directory;
+    place_entry(dir, entry.exists ? found.host_name : std::string(found.dos_name), entry);
+    entry.is_directory = entry.exists && found.is_directory;
     return true;
+}
+
+bool owner_may_write(const HostEntry& entry) {
+    struct stat info;
+    return fstatat(entry.target_fd, entry.target_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           (info.st_mode & S_IWUSR) != 0;
 }
 
 std::string dos_text_of(int drive, const std::vector<PathStep>& steps) {
@@ -459,11 +663,15 @@ bool parse_drive_pair(std::string_view pair, const std::string& host_cwd, std::s
         dir = join_host(host_cwd, dir);
     }
     struct stat info;
-    if (!canonical_path(dir, drive.root) || stat(drive.root.c_str(), &info) != 0 ||
-        !S_ISDIR(info.st_mode)) {
+    if (canonical_path(dir, drive.root)) {
+        drive.root_fd = HostFd(open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    if (drive.root_fd.fd < 0 || fstat(drive.root_fd.fd, &info) != 0) {
         error = "VELMORA_DRIVES: directory " + dir + " does not exist";
         return false;
     }
+    drive.device = info.st_dev;
+    drive.inode = info.st_ino;
     drive.mapped = true;
     return true;
 }
@@ -499,25 +707,30 @@ int drive_holding(const std::string& host_dir) {
     return best;
 }
 
-// The DOS names of the directories from a drive's root down to host_dir.
-bool steps_to(const HostDrive& drive, const std::string& host_dir, std::vector<PathStep>& steps) {
+// The DOS names of the directories from a drive's root down to host_dir, and the handle
+// of host_dir.
+bool steps_to(HostDrive& drive, const std::string& host_dir) {
     std::string_view rest = host_dir;
     rest.remove_prefix(std::min(drive.root.size(), rest.size()));
-    std::string dir = drive.root;
+    WalkedDir dir;
+    dir.fd = drive.root_fd.fd;
     std::vector<DosNamedEntry> entries;
     while (!rest.empty()) {
         rest.remove_prefix(rest[0] == '/' ? 1 : 0);
         std::string name(rest.substr(0, rest.find('/')));
         rest.remove_prefix(name.size());
-        list_directory(dir, entries);
+        list_directory(dir.fd, entries);
         auto named = std::find_if(entries.begin(), entries.end(),
                                   [&](const DosNamedEntry& e) { return e.host_name == name; });
-        if (named == entries.end()) {
+        HostFd next = named == entries.end() ? HostFd() : open_directory(dir.fd, name);
+        if (next.fd < 0) {
             return false;
         }
-        steps.push_back({name, named->dos_name});
-        dir = join_host(dir, name);
+        dir.steps.push_back({name, named->dos_name});
+        hold_directory(dir, std::move(next));
     }
+    drive.current = std::move(dir.steps);
+    drive.current_fd = std::move(dir.held);
     return true;
 }
 
@@ -528,12 +741,11 @@ bool select_start_directory(const std::string& host_cwd, std::string& error) {
         error = "VELMORA_DRIVES: the current directory " + host_cwd + " lies on no drive";
         return false;
     }
-    HostDrive& start = machine.drives[drive - 1];
-    if (!steps_to(start, real_cwd, start.current)) {
+    if (!steps_to(machine.drives[drive - 1], real_cwd)) {
         error = "VELMORA_DRIVES: the current directory " + host_cwd + " cannot be read";
         return false;
     }
-    if (dos_text_of(drive, start.current).size() > HOST_DOS_PATH_LIMIT) {
+    if (dos_text_of(drive, machine.drives[drive - 1].current).size() > HOST_DOS_PATH_LIMIT) {
         error =
             "VELMORA_DRIVES: the current directory " + host_cwd + " lies deeper than DOS can name";
         return false;
@@ -577,21 +789,24 @@ uint32_t dos_file_size(off_t size) {
     return static_cast<uint32_t>(std::clamp<off_t>(size, 0, largest));
 }
 
-// dir_fd is the directory opened for looking up its entries, or -1: a look-up by name
-// within it spares the host the walk along the whole path for every entry.
-bool describe_entry(const std::string& dir, int dir_fd, const DosNamedEntry& entry,
-                    DosFindData& data) {
-    struct stat info;
-    int looked_up = dir_fd >= 0 ? fstatat(dir_fd, entry.host_name.c_str(), &info, 0)
-                                : stat(join_host(dir, entry.host_name).c_str(), &info);
-    if (looked_up != 0) {
-        return false;
-    }
+bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
     data = DosFindData{};
     std::snprintf(data.name, sizeof data.name, "%s", entry.dos_name);
     if (entry.is_directory) {
         data.attributes = DOS_ATTR_DIRECTORY;
         return true;
+    }
+    HostEntry file;
+    file.dir_fd = dir_fd;
+    file.name = entry.host_name;
+    file.target_fd = dir_fd;
+    file.target_name = entry.host_name;
+    file.exists = true;
+    struct stat info;
+    if (!follow_file_link(file) ||
+        fstatat(file.target_fd, file.target_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return false;
     }
     data.attributes = DOS_ATTR_ARCHIVE;
     if ((info.st_mode & S_IWUSR) == 0) {
@@ -604,28 +819,27 @@ bool describe_entry(const std::string& dir, int dir_fd, const DosNamedEntry& ent
 std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_mask) {
     std::vector<DosFindData> matches;
     SearchPattern parts = split_pattern(pattern);
-    HostPath dir;
+    HostEntry dir;
     std::vector<DosNamedEntry> entries;
-    if (!resolve_path(parts.directory.c_str(), dir) || !dir.exists || !dir.is_directory ||
-        !list_directory(dir.host, entries)) {
+    if (!resolve_path(parts.directory.c_str(), dir) || !dir.exists || !dir.is_directory) {
         return matches;
     }
-    int dir_fd = -1;
+    HostFd opened;
+    int dir_fd = dir.dir_fd;
+    if (dir.name != ".") {
+        opened = open_directory(dir.dir_fd, dir.name);
+        dir_fd = opened.fd;
+    }
+    if (dir_fd < 0 || !list_directory(dir_fd, entries)) {
+        return matches;
+    }
     for (const DosNamedEntry& entry : entries) {
         bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
-        if (!wanted || !dos_pattern_matches(parts.name, entry.dos_name)) {
-            continue;
-        }
-        if (dir_fd < 0) {
-            dir_fd = open(dir.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        }
         DosFindData data;
-        if (describe_entry(dir.host, dir_fd, entry, data)) {
+        if (wanted && dos_pattern_matches(parts.name, entry.dos_name) &&
+            describe_entry(dir_fd, entry, data)) {
             matches.push_back(data);
         }
-    }
-    if (dir_fd >= 0) {
-        close(dir_fd);
     }
     std::sort(matches.begin(), matches.end(), [](const DosFindData& a, const DosFindData& b) {
         return std::strcmp(a.name, b.name) < 0;
@@ -682,19 +896,25 @@ bool host_drives_start(const char* drives_setting, std::string& error) {
     return true;
 }
 
-bool host_find_path(const char* dos_path, HostPath& found) {
-    found = HostPath{};
+bool host_find_entry(const char* dos_path, HostEntry& found) {
+    found = HostEntry{};
     return resolve_path(dos_path, found) && found.exists;
 }
 
-bool host_target_path(const char* dos_path, HostPath& target) {
-    target = HostPath{};
-    if (!resolve_path(dos_path, target)) {
+bool host_target_entry(const char* dos_path, HostEntry& target) {
+    target = HostEntry{};
+    if (!resolve_path(dos_path, target) || !follow_file_link(target)) {
         return false;
     }
-    target.read_only = target.exists && !target.is_directory && !owner_may_write(target.host);
+    target.read_only = target.exists && !target.is_directory && !owner_may_write(target);
     return true;
 }
+
+bool host_follow_link(HostEntry& entry) {
+    return follow_file_link(entry);
+}
+
+void host_entries_changed() {}
 
 // ---------------------------------------------------------------------------------------
 // Drives and directories
@@ -728,11 +948,17 @@ bool dos_change_dir(const char* path) {
     if (path == nullptr || path[0] == '\0' || !split_dos_path(path, parts)) {
         return false;
     }
-    std::vector<PathStep> steps;
-    if (!walk_directories(parts, parts.components.size(), steps)) {
+    WalkedDir dir;
+    if (!walk_directories(parts, parts.components.size(), dir)) {
         return false;
     }
-    mapped_drive(parts.drive)->current = steps;
+    HostDrive& drive = *mapped_drive(parts.drive);
+    drive.current = std::move(dir.steps);
+    if (dir.held.fd >= 0) {
+        drive.current_fd = std::move(dir.held);
+    } else if (dir.fd == drive.root_fd.fd) {
+        drive.current_fd = HostFd();
+    }
     return true;
 }
 
@@ -771,32 +997,64 @@ bool dos_find_next(DosFindData* found) {
     return true;
 }
 
+mode_t with_owner_write(mode_t mode, bool writable) {
+    mode &= 07777;
+    return writable ? (mode | S_IWUSR) : (mode & ~S_IWUSR);
+}
+
+// The mode is changed on the file opened, never on a name a link could turn elsewhere. A
+// file its owner may not read is changed by name, refusing a link in its place.
+bool set_owner_write(const HostEntry& file, bool writable) {
+    const char* name = file.target_name.c_str();
+    HostFd opened(openat(file.target_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info;
+    if (opened.fd < 0) {
+        return errno == EACCES && fstatat(file.target_fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISREG(info.st_mode) &&
+               fchmodat(file.target_fd, name, with_owner_write(info.st_mode, writable),
+                        AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    return fstat(opened.fd, &info) == 0 && S_ISREG(info.st_mode) &&
+           fchmod(opened.fd, with_owner_write(info.st_mode, writable)) == 0;
+}
+
 bool dos_set_attributes(const char* path, uint8_t attributes) {
-    HostPath target;
+    HostEntry target;
     if ((attributes & (DOS_ATTR_VOLUME | DOS_ATTR_DIRECTORY)) != 0 ||
-        !host_find_path(path, target)) {
+        !host_target_entry(path, target) || !target.exists) {
         return false;
     }
     if (target.is_directory) {
         // A read-only directory means nothing to DOS; its host permissions stay.
         return true;
     }
-    struct stat info;
-    if (stat(target.host.c_str(), &info) != 0) {
-        return false;
-    }
-    mode_t mode = info.st_mode & 07777;
-    mode = (attributes & DOS_ATTR_READ_ONLY) != 0 ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
-    return chmod(target.host.c_str(), mode) == 0;
+    bool changed = set_owner_write(target, (attributes & DOS_ATTR_READ_ONLY) == 0);
+    host_entries_changed();
+    return changed;
 }
 
 bool dos_delete(const char* path) {
-    HostPath target;
-    if (!host_target_path(path, target) || !target.exists || target.is_directory ||
+    HostEntry target;
+    if (!host_target_entry(path, target) || !target.exists || target.is_directory ||
         target.read_only) {
         return false;
     }
-    return unlink(target.host.c_str()) == 0;
+    bool deleted = unlinkat(target.dir_fd, target.name.c_str(), 0) == 0;
+    host_entries_changed();
+    return deleted;
+}
+
+bool host_find_path(const char* dos_path, HostPath& found) {
+    found = HostPath{};
+    HostEntry entry;
+    std::string dir;
+    if (!host_find_entry(dos_path, entry) || !follow_file_link(entry) ||
+        !handle_path(entry.target_fd, dir)) {
+        return false;
+    }
+    found.host = entry.target_name == "." ? dir : join_host(dir, entry.target_name);
+    found.is_directory = entry.is_directory;
+    return true;
 }
 
 bool host_drive_root(int drive, std::string& root) {

@@ -1,8 +1,26 @@
 // The drives of the machine: host directories mapped as DOS drives, the current drive and
-// the current directory of each, and DOS paths resolved to host paths.
+// the current directory of each, and DOS paths resolved on the host.
+//
+// Every path is walked one name at a time from a drive's root through directory handles,
+// and what is found is handed on as a handle and a name in it: a link swapped on the host
+// between the look-up and the use can then lead nowhere outside the drives.
 #pragma once
 
 #include <string>
+#include <utility>
+
+// An open host descriptor, closed when its holder goes.
+struct HostFd {
+    int fd = -1;
+
+    HostFd() = default;
+    explicit HostFd(int opened) : fd(opened) {}
+    HostFd(HostFd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    HostFd& operator=(HostFd&& other) noexcept;
+    HostFd(const HostFd&) = delete;
+    HostFd& operator=(const HostFd&) = delete;
+    ~HostFd();
+};
 
 // Maps the drives of drives_setting (the VELMORA_DRIVES value, "C=/home/pat/dos;D=wads";
 // nullptr when unset: drive C is the host's current directory) and starts a fresh machine:
@@ -10,21 +28,47 @@
 // searches are forgotten. False with a one-line message in error on a bad setting.
 bool host_drives_start(const char* drives_setting, std::string& error);
 
-// A DOS path resolved to the host.
-struct HostPath {
-    std::string host; // the host path, through any link on the way
+// A DOS path found on the host. The entry is `name` in the directory `dir_fd`; what it
+// leads to is `target_name` in `target_fd` (the same unless the entry is a link to a file
+// inside the drives). A handle is either held here or lent by the drives until the next
+// change of directory.
+struct HostEntry {
+    int dir_fd = -1;
+    HostFd dir_held;
+    std::string name; // "." when the path names a directory itself
+    int target_fd = -1;
+    HostFd target_held;
+    std::string target_name;
     bool exists = false;
     bool is_directory = false;
-    bool read_only = false; // no write permission for the owner; host_target_path only
+    bool read_only = false; // no write permission for the owner; host_target_entry only
 };
 
-// Resolves a DOS path to an existing file or directory. Only what is to be written or
-// deleted needs read_only, so this leaves it false.
-bool host_find_path(const char* dos_path, HostPath& found);
+// Resolves a DOS path to an existing file or directory.
+bool host_find_entry(const char* dos_path, HostEntry& found);
 
 // Resolves a DOS path whose directory exists; the file itself may be missing, in which
-// case host names the file to be made (false when its name is no DOS name).
-bool host_target_path(const char* dos_path, HostPath& target);
+// case name and target_name are the name of the file to be made (false when it is no DOS
+// name).
+bool host_target_entry(const char* dos_path, HostEntry& target);
+
+// A file entry that is a link gets its target: the file inside the drives it leads to.
+// False when it leads anywhere else.
+bool host_follow_link(HostEntry& entry);
+
+// The platform changed what a directory holds: names and sizes kept from it are looked at
+// again.
+void host_entries_changed();
+
+// A DOS path as a host path, through any link on the way, for a program started on the
+// host, which needs one. The platform itself never reaches a file by such a path.
+struct HostPath {
+    std::string host;
+    bool is_directory = false;
+};
+
+// The host path of an existing file or directory.
+bool host_find_path(const char* dos_path, HostPath& found);
 
 // The host directory a drive maps (its root); false for a drive that is not mapped.
 bool host_drive_root(int drive, std::string& root);

@@ -117,6 +117,9 @@ enum DosOpenMode : uint8_t {
     DOS_READ_TEXT,   // carriage return before line feed dropped, Ctrl-Z ends the file
     DOS_READ_BINARY, // bytes as they are
     DOS_WRITE_TEXT,  // created or emptied; line feed written as carriage return, line feed
+    // As DOS_WRITE_TEXT, for a file made again on every run: complete when closed, but not
+    // forced to the disk, so a crash of the host soon after may lose it.
+    DOS_WRITE_TEXT_UNSYNCED,
 };
 
 struct DosFile;
@@ -143,9 +146,11 @@ bool dos_seek(DosFile* file, uint32_t offset);
 bool dos_write(DosFile* file, const char* text, size_t length);
 bool dos_printf(DosFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// Closes a file. For a file opened for writing: true only when every byte reached the
-// disk and the file took the place of the old one; on false the old file is as it was and
-// nothing is left behind.
+// Closes a file. For a file opened for writing: true only when every byte was written and
+// the file took the place of the old one (with DOS_WRITE_TEXT: and the file and its
+// directory entry reached the disk); on false the old file is as it was and nothing is
+// left behind. From the opening of the first file for writing to the closing of the last,
+// quit signals wait, so that none can end the program with a file half made.
 bool dos_close(DosFile* file);
 
 // Closes every open file; writes not yet closed are abandoned (the old files stay).

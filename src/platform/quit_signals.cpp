@@ -7,6 +7,16 @@ namespace {
 constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t quit_signal_arrived = 0;
+int quit_holds = 0;
+
+void block_quit_signals(int how) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal_number : QUIT_SIGNALS) {
+        sigaddset(&signals, signal_number);
+    }
+    sigprocmask(how, &signals, nullptr);
+}
 
 void note_quit_signal(int) {
     quit_signal_arrived = 1;
@@ -35,4 +45,16 @@ void quit_signals_release() {
 
 bool quit_signal_caught() {
     return quit_signal_arrived != 0;
+}
+
+void quit_signals_hold() {
+    if (quit_holds++ == 0) {
+        block_quit_signals(SIG_BLOCK);
+    }
+}
+
+void quit_signals_let_go() {
+    if (quit_holds > 0 && --quit_holds == 0) {
+        block_quit_signals(SIG_UNBLOCK);
+    }
 }

@@ -1,5 +1,6 @@
-// SIGINT, SIGTERM and SIGHUP while a real screen shows the page: caught, so that the screen
-// can end the program as the Escape key does and give the host back as it was.
+// SIGINT, SIGTERM and SIGHUP: caught on the real screens, so that the screen can end the
+// program as the Escape key does and give the host back as it was; and held on every
+// screen while a file is being written, so that none ends the program half way.
 #pragma once
 
 // Catches the three signals from now on.
@@ -10,3 +11,8 @@ void quit_signals_release();
 
 // True once one of them arrived while caught.
 bool quit_signal_caught();
+
+// Holds the three signals until as many quit_signals_let_go calls have followed; one that
+// arrives meanwhile takes effect then.
+void quit_signals_hold();
+void quit_signals_let_go();

@@ -328,10 +328,14 @@ TEST_F(HostDrivesTest, AFinalDotIsReadAsNoneInEveryPartOfAPath) {
         ASSERT_TRUE(host_find_path(path, found)) << path;
         EXPECT_EQ(found.host, (drives.c / "S" / "A.WAD").string()) << path;
     }
-    HostPath made;
-    ASSERT_TRUE(host_target_path("S.\\NEW.", made));
-    EXPECT_EQ(made.host, (drives.c / "S" / "NEW").string());
+    HostEntry made;
+    ASSERT_TRUE(host_target_entry("S.\\NEW.", made));
+    EXPECT_EQ(made.name, "NEW");
     EXPECT_FALSE(made.exists);
+    DosFile* file = dos_open("S.\\NEW.", DOS_WRITE_TEXT);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(dos_close(file));
+    EXPECT_TRUE(fs::exists(drives.c / "S" / "NEW"));
     EXPECT_TRUE(dos_change_dir("S."));
     EXPECT_EQ(current_dir(), "C:\\S");
     EXPECT_FALSE(dos_change_dir("S.."));
