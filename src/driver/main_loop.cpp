@@ -22,10 +22,6 @@ constexpr int16_t LAST_CELL_COLUMN = 79;
 using KeyAction = bool (*)(uint16_t key);
 using ClickAction = bool (*)();
 
-[[noreturn]] void abort_program() {
-    fatal_exit(1, "%s", ABORT_MESSAGE);
-}
-
 bool list_cursor_key(uint16_t key) {
     wad_list_action(SOURCE_KEYBOARD, bios_scan_code(key));
     return true;
@@ -180,6 +176,10 @@ bool dispatch_mouse() {
 }
 
 } // namespace
+
+[[noreturn]] void abort_program() {
+    fatal_exit(1, "%s", ABORT_MESSAGE);
+}
 
 void run_main_loop() {
     bool running = true;

@@ -4,6 +4,7 @@
 #include "catalogue/sorting.h"
 #include "config/config_file.h"
 #include "driver/fatal_exit.h"
+#include "driver/main_loop.h"
 #include "driver/mouse.h"
 #include "driver/program_state.h"
 #include "driver/selection_page.h"
@@ -116,6 +117,7 @@ void mark_auto_includes() {
 
 void run_program(int argc, char** argv) {
     reset_program_state();
+    platform_on_start_up_quit(abort_program);
     capture_start_directory();
     program_state.mouse_present = (mouse_reset() & 0xFF) != 0;
     read_command_line(argc, argv);

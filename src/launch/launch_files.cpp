@@ -326,16 +326,14 @@ void write_response_items(LaunchWriter& writer) {
 
 // ---------------------------------------------------------------------------------------
 
+LaunchWriter start_launch_file(const char* name) {
+    return {dos_open(name, DOS_WRITE_TEXT_UNSYNCED), true, '\0', true, false};
+}
+
 // The platform keeps the old file whole unless every byte was written and the close
 // succeeded, so a failure here never leaves a short launch file behind.
-void write_launch_file(const char* name, void (*write_body)(LaunchWriter&)) {
-    DosFile* file = dos_open(name, DOS_WRITE_TEXT);
-    if (file == nullptr) {
-        fatal_exit(1, "%s", LAUNCH_FILE_ERROR);
-    }
-    LaunchWriter writer = {file, true, '\0', true, false};
-    write_body(writer);
-    bool closed = dos_close(file);
+void finish_launch_file(LaunchWriter& writer) {
+    bool closed = dos_close(writer.file);
     if (!writer.all_written || !closed) {
         fatal_exit(1, "%s", LAUNCH_FILE_ERROR);
     }
@@ -343,7 +341,21 @@ void write_launch_file(const char* name, void (*write_body)(LaunchWriter&)) {
 
 } // namespace
 
+// Both files are written before either takes its place, and then put in place one after
+// the other: the platform holds quit signals from the first write to the last, so the two
+// files always stay a pair. START.BAT stays written when START.OPT cannot be created.
 void write_launch_files() {
-    write_launch_file(LAUNCH_BATCH_NAME, write_batch_lines);
-    write_launch_file(LAUNCH_RESPONSE_NAME, write_response_items);
+    LaunchWriter batch = start_launch_file(LAUNCH_BATCH_NAME);
+    if (batch.file == nullptr) {
+        fatal_exit(1, "%s", LAUNCH_FILE_ERROR);
+    }
+    write_batch_lines(batch);
+    LaunchWriter response = start_launch_file(LAUNCH_RESPONSE_NAME);
+    if (response.file == nullptr) {
+        finish_launch_file(batch);
+        fatal_exit(1, "%s", LAUNCH_FILE_ERROR);
+    }
+    write_response_items(response);
+    finish_launch_file(batch);
+    finish_launch_file(response);
 }

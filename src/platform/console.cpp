@@ -1,6 +1,7 @@
 #include "platform/console.h"
 #include "platform/host_output.h"
 #include "platform/platform.h"
+#include "platform/quit_signals.h"
 
 #include <unistd.h>
 
@@ -38,6 +39,7 @@ bool write_all(int fd, const char* data, size_t length) {
 }
 
 void con_write_stdout(const char* text) {
+    quit_signals_act();
     write_noting_line(STDOUT_FILENO, text);
 }
 

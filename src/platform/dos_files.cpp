@@ -321,6 +321,7 @@ bool is_writing(const DosFile* file) {
 } // namespace
 
 DosFile* dos_open(const char* path, DosOpenMode mode) {
+    quit_signals_act();
     if (path == nullptr) {
         return nullptr;
     }
@@ -401,6 +402,7 @@ bool dos_close(DosFile* file) {
     forget(file);
     bool closed = is_writing(file) ? finish_write(file) : close(file->fd) == 0;
     delete file;
+    quit_signals_act();
     return closed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/platform.h"
+#include "platform/quit_signals.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -944,6 +945,7 @@ bool dos_get_current_dir(int drive, char* out, size_t size) {
 }
 
 bool dos_change_dir(const char* path) {
+    quit_signals_act();
     DosPath parts;
     if (path == nullptr || path[0] == '\0' || !split_dos_path(path, parts)) {
         return false;
@@ -963,6 +965,7 @@ bool dos_change_dir(const char* path) {
 }
 
 bool dos_find_first(const char* pattern, uint8_t attribute_mask, DosFindData* found) {
+    quit_signals_act();
     if (pattern == nullptr || found == nullptr) {
         return false;
     }

@@ -50,6 +50,12 @@ constexpr bool same_start_ignoring_case(const char* first, const char* second, s
 // ends it with exit code 3. Calling it again starts a fresh machine (tests rely on this).
 void platform_start();
 
+// What the program does when a quit signal (SIGINT, SIGTERM, SIGHUP) arrives during its
+// text-mode start-up on a screen that catches them (the window, the terminal): the action
+// is taken at the next call of the drive, file or console services, never while a file is
+// being written. Once the page is shown, the screen reports a quit signal as the Escape key.
+void platform_on_start_up_quit(void (*action)());
+
 // Ends the process with the given exit code. Streams still open are closed first, as DOS
 // does when a program ends; a write still in progress is abandoned.
 [[noreturn]] void platform_exit(int code);

@@ -3,6 +3,7 @@
 #include "platform/headless.h"
 #include "platform/host_drives.h"
 #include "platform/platform.h"
+#include "platform/quit_signals.h"
 #include "platform/screen_settings.h"
 #include "platform/sdl_display.h"
 #include "platform/terminal_display.h"
@@ -270,6 +271,10 @@ void platform_start() {
     vga_reset();
     chosen_backend = open_display(*display);
     chosen_backend->start(settings);
+}
+
+void platform_on_start_up_quit(void (*action)()) {
+    quit_signals_on_start_up(action);
 }
 
 void platform_exit(int code) {

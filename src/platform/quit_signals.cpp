@@ -1,6 +1,7 @@
 #include "platform/quit_signals.h"
 
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -8,6 +9,7 @@ constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t quit_signal_arrived = 0;
 int quit_holds = 0;
+void (*start_up_action)() = nullptr;
 
 void block_quit_signals(int how) {
     sigset_t signals;
@@ -45,6 +47,23 @@ void quit_signals_release() {
 
 bool quit_signal_caught() {
     return quit_signal_arrived != 0;
+}
+
+void quit_signals_on_start_up(void (*action)()) {
+    start_up_action = action;
+}
+
+void quit_signals_start_up_over() {
+    start_up_action = nullptr;
+}
+
+void quit_signals_act() {
+    if (start_up_action == nullptr || quit_signal_arrived == 0 || quit_holds > 0) {
+        return;
+    }
+    // Once only: the action itself ends the program through these services.
+    void (*action)() = std::exchange(start_up_action, nullptr);
+    action();
 }
 
 void quit_signals_hold() {

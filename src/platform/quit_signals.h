@@ -12,6 +12,16 @@ void quit_signals_release();
 // True once one of them arrived while caught.
 bool quit_signal_caught();
 
+// The program's action for one of them caught during its text-mode start-up; nullptr for
+// none. quit_signals_start_up_over drops it once the page is shown, which then reports a
+// quit signal as the Escape key.
+void quit_signals_on_start_up(void (*action)());
+void quit_signals_start_up_over();
+
+// Takes the start-up action when a signal was caught and no file is being written. Called
+// by the drive, file and console services, the points where the program may end at once.
+void quit_signals_act();
+
 // Holds the three signals until as many quit_signals_let_go calls have followed; one that
 // arrives meanwhile takes effect then.
 void quit_signals_hold();

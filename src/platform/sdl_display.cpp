@@ -255,6 +255,8 @@ void sdl_start(const MachineSettings& settings) {
     SdlWindow& w = sdl_window;
     close_window_objects();
     w.closed = false;
+    // From the start: a quit signal during the text-mode start-up ends it as an abort.
+    quit_signals_catch();
     w.keys = KeyBuffer{};
     w.pointer = PointerState{};
     w.mouse_installed = settings.mouse != MOUSE_SETTING_OFF;

@@ -440,6 +440,8 @@ void terminal_start(const MachineSettings& settings) {
     t.mouse_installed = settings.mouse == MOUSE_SETTING_ON ||
                         (settings.mouse == MOUSE_SETTING_DEFAULT && t.mouse_reporting);
     t.quit = false;
+    // From the start: a quit signal during the text-mode start-up ends it as an abort.
+    quit_signals_catch();
     t.keys = KeyBuffer{};
     t.pointer = PointerState{};
     t.pending.clear();

@@ -1,5 +1,6 @@
 #include "platform/display_backend.h"
 #include "platform/platform.h"
+#include "platform/quit_signals.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ bool vga_set_graphics_mode() {
     if (!active_backend().enter_graphics()) {
         return false;
     }
+    quit_signals_start_up_over();
     // A mode set homes the text position, as the BIOS does.
     vga_text.row = 1;
     vga_text.column = 1;

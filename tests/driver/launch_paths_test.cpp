@@ -9,7 +9,7 @@ namespace {
 
 struct LaunchCase {
     const char* name;
-    const char* start_dir; // below drive C's host directory; "" for its root
+    const char* start_dir;          // below drive C's host directory; "" for its root
     std::vector<const char*> files; // host paths below the root of all drives: "c/...", "d/..."
     const char* config;
     const char* bat;
