@@ -74,6 +74,7 @@ struct TmuxRun {
     fs::path socket;
     Environment settings;
     std::string wrapper; // a command line the pane runs the script under, such as screen
+    std::vector<std::string> run_under; // a program the binary runs under, with its options
 
     TmuxRun() { socket = drives.root / "tmux.sock"; }
     ~TmuxRun() { tmux({"kill-server"}); }
@@ -110,6 +111,9 @@ struct TmuxRun {
             script += "export " + name + "=" + shell_quoted(value) + "\n";
         }
         script += "stty -a > " + shell_quoted(file("before.txt").string()) + "\n";
+        for (const std::string& word : run_under) {
+            script += shell_quoted(word) + " ";
+        }
         script += shell_quoted(VELMORA_BINARY) + " 2> " + shell_quoted(file("err.txt").string()) +
                   "\ncode=$?\n";
         script += "stty -a > " + shell_quoted(file("after.txt").string()) + "\n";
@@ -416,6 +420,54 @@ TEST(Terminal, QuitSignalsAndEscapeEndAsEscapeAndGiveTheTerminalBack) {
         EXPECT_EQ(run.exit_code(), 1) << c.name;
         EXPECT_EQ(run.err(), ABORT) << c.name;
         EXPECT_FALSE(fs::exists(run.drives.c / "START.OPT")) << c.name;
+        expect_terminal_given_back(run, c.name);
+    }
+}
+
+// Before the page is shown, a quit signal ends the start-up as an abort does; one that
+// comes while the catalogue is written waits until the catalogue is in place. strace
+// delivers each signal at a chosen host call.
+TEST(Terminal, QuitSignalsDuringTheStartUpEndItAsAnAbort) {
+    struct Case {
+        const char* name;
+        const char* signal_name;
+        const char* call;
+        bool rescan; // no catalogue yet: the start-up writes it
+    };
+    const Case cases[] = {
+        {"SIGINT while the configuration is read", "SIGINT", "getdents64", false},
+        {"SIGTERM while the configuration is read", "SIGTERM", "getdents64", false},
+        {"SIGHUP while the configuration is read", "SIGHUP", "getdents64", false},
+        {"SIGINT while the catalogue is written", "SIGINT", "fsync", true},
+    };
+    for (const Case& c : cases) {
+        TmuxRun run;
+        if (c.rescan) {
+            write_wad(run.drives.c / "A.WAD", {{"MAP01", 0}});
+            write_file(run.drives.c / "VELMORA2.CFG", "");
+        } else {
+            run.write_catalogue(sample_wads());
+        }
+        // The leak check cannot run under a tracer.
+        run.settings.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
+        run.run_under = {"strace",
+                         "-f",
+                         "-qq",
+                         "-o",
+                         "/dev/null",
+                         "-e",
+                         std::string("trace=") + c.call,
+                         "-e",
+                         std::string("inject=") + c.call + ":signal=" + c.signal_name + ":when=1"};
+        run.start(100, 40);
+        EXPECT_EQ(run.exit_code(), 1) << c.name;
+        EXPECT_EQ(run.err(), ABORT) << c.name;
+        EXPECT_FALSE(fs::exists(run.drives.c / "START.OPT")) << c.name;
+        if (c.rescan) {
+            EXPECT_EQ(read_file(run.drives.c / "WADS.DSC"),
+                      dos_text("0 . A.WAD M01" + std::string(13, ' ') + "\n"))
+                << c.name;
+        }
         expect_terminal_given_back(run, c.name);
     }
 }
