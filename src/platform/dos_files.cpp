@@ -31,6 +31,7 @@ struct DosFile {
     // Where the next read from the host file starts: reads name their position, so a seek
     // costs no call to the host.
     off_t read_offset = 0;
+    off_t buffer_offset = 0; // where the buffered bytes stand in the file
     // Writing goes to a temporary file beside the target in the same directory, renamed
     // into place through that directory's handle on close.
     HostFd dir;
@@ -71,6 +72,7 @@ bool fill_buffer(DosFile* file) {
     if (file->at_end) {
         return false;
     }
+    file->buffer_offset = file->read_offset;
     ssize_t got = read_at(file, file->buffer, sizeof file->buffer);
     file->buffer_position = 0;
     file->buffer_length = got > 0 ? static_cast<size_t>(got) : 0;
@@ -116,23 +118,25 @@ size_t read_direct(DosFile* file, unsigned char* out, size_t size) {
     return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
+size_t take_buffered(DosFile* file, unsigned char* out, size_t size) {
+    size_t part = std::min(size, file->buffer_length - file->buffer_position);
+    std::copy_n(file->buffer + file->buffer_position, part, out);
+    file->buffer_position += part;
+    return part;
+}
+
 size_t read_binary(DosFile* file, unsigned char* out, size_t size) {
-    size_t done = 0;
-    // A request at least as large as the buffer skips it, so that a whole lump directory
-    // takes one read instead of one for every few hundred entries.
-    while (done < size && file->buffer_position == file->buffer_length &&
-           size - done >= sizeof file->buffer) {
-        size_t got = read_direct(file, out + done, size - done);
-        if (got == 0) {
-            return done;
+    size_t done = take_buffered(file, out, size);
+    // What remains of a request at least as large as the buffer skips it, so that a whole
+    // lump directory takes one read instead of one for every few hundred entries.
+    if (size - done >= sizeof file->buffer) {
+        for (size_t got = 1; done < size && got > 0; done += got) {
+            got = read_direct(file, out + done, size - done);
         }
-        done += got;
+        return done;
     }
     while (done < size && peek_byte(file) != DOS_EOF) {
-        size_t part = std::min(size - done, file->buffer_length - file->buffer_position);
-        std::copy_n(file->buffer + file->buffer_position, part, out + done);
-        file->buffer_position += part;
-        done += part;
+        done += take_buffered(file, out + done, size - done);
     }
     return done;
 }
@@ -161,6 +165,14 @@ DosFile* open_for_reading(const char* path, DosOpenMode mode) {
         return nullptr;
     }
     int fd = open_to_read(found);
+    if (fd < 0 && found.found_in_visit) {
+        // The directory changed since its search: look again.
+        host_entries_changed();
+        if (!host_find_entry(path, found) || found.is_directory) {
+            return nullptr;
+        }
+        fd = open_to_read(found);
+    }
     if (fd < 0) {
         return nullptr;
     }
@@ -352,10 +364,18 @@ bool dos_seek(DosFile* file, uint32_t offset) {
     if (!is_open(file) || is_writing(file)) {
         return false;
     }
-    file->read_offset = static_cast<off_t>(offset);
+    file->at_end = false;
+    // A lump directory that the header's read holds already is taken from the buffer.
+    off_t target = static_cast<off_t>(offset);
+    if (target >= file->buffer_offset &&
+        target <= file->buffer_offset + static_cast<off_t>(file->buffer_length)) {
+        file->buffer_position = static_cast<size_t>(target - file->buffer_offset);
+        file->read_offset = file->buffer_offset + static_cast<off_t>(file->buffer_length);
+        return true;
+    }
+    file->read_offset = target;
     file->buffer_length = 0;
     file->buffer_position = 0;
-    file->at_end = false;
     return true;
 }
 

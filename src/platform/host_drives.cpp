@@ -63,6 +63,27 @@ struct PathStep {
     std::string dos_name;
 };
 
+// One match of a search of a drive's current directory, looked up once per visit.
+struct VisitedEntry {
+    bool described = false;
+    bool present = false; // still there when it was looked up
+    DosFindData data{};
+};
+
+// The names of a drive's current directory as its last search saw them, and the entries
+// looked up since, kept until the program changes directory or changes a directory
+// itself. The scan's open of each WAD found then needs no second look at the directory,
+// and its second search no second look at the files. Only a directory that has settled
+// is kept, as a listing is.
+struct DirectoryVisit {
+    bool valid = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::vector<DosNamedEntry> entries;
+    std::vector<VisitedEntry> looked_up; // one for each entry
+};
+
 struct HostDrive {
     bool mapped = false;
     std::string root; // canonical host path
@@ -71,6 +92,7 @@ struct HostDrive {
     ino_t inode = 0;
     std::vector<PathStep> current;
     HostFd current_fd; // the current directory's handle; none while it is the root
+    DirectoryVisit visit;
 };
 
 struct HostSearch {
@@ -365,13 +387,7 @@ void remember_listing(const struct stat& info, time_t read_at,
     }
 }
 
-// Every entry of a host directory that DOS sees, with its DOS name, in the host's order.
-bool list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
-    struct stat info;
-    if (fstat(dir_fd, &info) != 0) {
-        entries.clear();
-        return false;
-    }
+bool list_directory_as(int dir_fd, const struct stat& info, std::vector<DosNamedEntry>& entries) {
     if (const CachedListing* listing = cached_listing(info)) {
         entries = listing->entries;
         return true;
@@ -382,6 +398,16 @@ bool list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
     }
     remember_listing(info, read_at, entries);
     return true;
+}
+
+// Every entry of a host directory that DOS sees, with its DOS name, in the host's order.
+bool list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
+    struct stat info;
+    if (fstat(dir_fd, &info) != 0) {
+        entries.clear();
+        return false;
+    }
+    return list_directory_as(dir_fd, info, entries);
 }
 
 // Looks found.dos_name up among entries; found becomes the entry.
@@ -487,6 +513,35 @@ bool split_dos_path(const char* text, DosPath& path) {
 
 int current_handle(const HostDrive& drive) {
     return drive.current_fd.fd >= 0 ? drive.current_fd.fd : drive.root_fd.fd;
+}
+
+bool has_settled(const struct stat& info) {
+    return std::time(nullptr) - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS;
+}
+
+// The visit of the drive's current directory, begun or renewed for a search: its names as
+// the directory holds them now.
+DirectoryVisit* search_visit(HostDrive& drive) {
+    int dir_fd = current_handle(drive);
+    struct stat info;
+    if (fstat(dir_fd, &info) != 0) {
+        return nullptr;
+    }
+    DirectoryVisit& visit = drive.visit;
+    if (visit.valid && visit.inode == info.st_ino && visit.device == info.st_dev &&
+        same_time(visit.modified, info.st_mtim)) {
+        return &visit;
+    }
+    visit = DirectoryVisit{};
+    if (!list_directory_as(dir_fd, info, visit.entries)) {
+        return nullptr;
+    }
+    visit.looked_up.resize(visit.entries.size());
+    visit.valid = has_settled(info);
+    visit.device = info.st_dev;
+    visit.inode = info.st_ino;
+    visit.modified = info.st_mtim;
+    return &visit;
 }
 
 // A directory reached by a walk: its DOS steps from the root and its handle, held here or
@@ -616,7 +671,11 @@ bool resolve_path(const char* dos_path, HostEntry& entry) {
         return false;
     }
     DosNamedEntry found;
-    entry.exists = find_entry(dir.fd, last, found);
+    const DirectoryVisit& visit = mapped_drive(path.drive)->visit;
+    entry.found_in_visit = !path.absolute && count == 1 && visit.valid &&
+                           dos_upper_name(last, found.dos_name) &&
+                           find_in_listing(visit.entries, found);
+    entry.exists = entry.found_in_visit || find_entry(dir.fd, last, found);
     if (!entry.exists && found.dos_name[0] == '\0') {
         return false;
     }
@@ -790,23 +849,20 @@ uint32_t dos_file_size(off_t size) {
     return static_cast<uint32_t>(std::clamp<off_t>(size, 0, largest));
 }
 
-bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
-    data = DosFindData{};
-    std::snprintf(data.name, sizeof data.name, "%s", entry.dos_name);
-    if (entry.is_directory) {
-        data.attributes = DOS_ATTR_DIRECTORY;
-        return true;
-    }
-    HostEntry file;
-    file.dir_fd = dir_fd;
-    file.name = entry.host_name;
-    file.target_fd = dir_fd;
-    file.target_name = entry.host_name;
-    file.exists = true;
+// A file is looked up without following a link; only a link is followed, to its target.
+bool describe_file(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
     struct stat info;
-    if (!follow_file_link(file) ||
-        fstatat(file.target_fd, file.target_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(info.st_mode)) {
+    if (fstatat(dir_fd, entry.host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        LinkTarget target;
+        if (!resolve_link(dir_fd, entry.host_name, target) || target.is_directory ||
+            fstatat(target.dir.fd, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return false;
+        }
+    }
+    if (!S_ISREG(info.st_mode)) {
         return false;
     }
     data.attributes = DOS_ATTR_ARCHIVE;
@@ -817,13 +873,45 @@ bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
     return true;
 }
 
-std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_mask) {
-    std::vector<DosFindData> matches;
-    SearchPattern parts = split_pattern(pattern);
+// A directory's entry type is all a search needs of it.
+bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
+    data = DosFindData{};
+    std::snprintf(data.name, sizeof data.name, "%s", entry.dos_name);
+    if (entry.is_directory) {
+        data.attributes = DOS_ATTR_DIRECTORY;
+        return true;
+    }
+    return describe_file(dir_fd, entry, data);
+}
+
+void add_matches(int dir_fd, const std::vector<DosNamedEntry>& entries, VisitedEntry* looked_up,
+                 const SearchPattern& parts, uint8_t attribute_mask,
+                 std::vector<DosFindData>& matches) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const DosNamedEntry& entry = entries[i];
+        bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
+        if (!wanted || !dos_pattern_matches(parts.name, entry.dos_name)) {
+            continue;
+        }
+        VisitedEntry fresh;
+        VisitedEntry& seen = looked_up != nullptr ? looked_up[i] : fresh;
+        if (!seen.described) {
+            seen.present = describe_entry(dir_fd, entry, seen.data);
+            seen.described = true;
+        }
+        if (seen.present) {
+            matches.push_back(seen.data);
+        }
+    }
+}
+
+// A search of another directory than the current one of the current drive.
+void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
+                      std::vector<DosFindData>& matches) {
     HostEntry dir;
     std::vector<DosNamedEntry> entries;
     if (!resolve_path(parts.directory.c_str(), dir) || !dir.exists || !dir.is_directory) {
-        return matches;
+        return;
     }
     HostFd opened;
     int dir_fd = dir.dir_fd;
@@ -831,15 +919,20 @@ std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_m
         opened = open_directory(dir.dir_fd, dir.name);
         dir_fd = opened.fd;
     }
-    if (dir_fd < 0 || !list_directory(dir_fd, entries)) {
-        return matches;
+    if (dir_fd >= 0 && list_directory(dir_fd, entries)) {
+        add_matches(dir_fd, entries, nullptr, parts, attribute_mask, matches);
     }
-    for (const DosNamedEntry& entry : entries) {
-        bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
-        DosFindData data;
-        if (wanted && dos_pattern_matches(parts.name, entry.dos_name) &&
-            describe_entry(dir_fd, entry, data)) {
-            matches.push_back(data);
+}
+
+std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_mask) {
+    std::vector<DosFindData> matches;
+    SearchPattern parts = split_pattern(pattern);
+    if (!parts.directory.empty()) {
+        search_elsewhere(parts, attribute_mask, matches);
+    } else if (HostDrive* drive = mapped_drive(machine.current_drive)) {
+        if (DirectoryVisit* visit = search_visit(*drive)) {
+            add_matches(current_handle(*drive), visit->entries, visit->looked_up.data(), parts,
+                        attribute_mask, matches);
         }
     }
     std::sort(matches.begin(), matches.end(), [](const DosFindData& a, const DosFindData& b) {
@@ -915,7 +1008,11 @@ bool host_follow_link(HostEntry& entry) {
     return follow_file_link(entry);
 }
 
-void host_entries_changed() {}
+void host_entries_changed() {
+    for (HostDrive& drive : machine.drives) {
+        drive.visit = DirectoryVisit{};
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // Drives and directories
@@ -955,6 +1052,7 @@ bool dos_change_dir(const char* path) {
         return false;
     }
     HostDrive& drive = *mapped_drive(parts.drive);
+    drive.visit = DirectoryVisit{};
     drive.current = std::move(dir.steps);
     if (dir.held.fd >= 0) {
         drive.current_fd = std::move(dir.held);

@@ -42,6 +42,9 @@ struct HostEntry {
     bool exists = false;
     bool is_directory = false;
     bool read_only = false; // no write permission for the owner; host_target_entry only
+    // Found among the names the directory's last search saw, without looking at the
+    // directory again: a use that fails should look again (host_entries_changed first).
+    bool found_in_visit = false;
 };
 
 // Resolves a DOS path to an existing file or directory.

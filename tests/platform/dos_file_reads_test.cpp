@@ -40,6 +40,10 @@ TEST(DosFileReads, EverySizeAndSeekGivesTheFilesBytes) {
         {"large reads past the end", {{69000, 4096}, {-1, 4096}}},
         {"a seek back after a large read", {{0, 65536}, {10, 20}}},
         {"a seek past the end", {{80000, 5000}}},
+        {"a directory that the header's read holds", {{-1, 12}, {200, 16 * 100}}},
+        {"a seek to the end of the buffered bytes", {{-1, 12}, {4096, 10}}},
+        {"a seek back into the buffer after a large read, then on past it",
+         {{-1, 12}, {-1, 20000}, {100, 5000}, {-1, 10}}},
     };
     for (const auto& c : cases) {
         DosFile* file = dos_open("DATA.BIN", DOS_READ_BINARY);
