@@ -55,6 +55,8 @@ constexpr time_t HOST_LISTING_SETTLE_SECONDS = 2;
 // More parents than any host path can have: the climb from a link's target towards a
 // drive's root gives up beyond this.
 constexpr int HOST_CLIMB_LIMIT = PATH_MAX / 2;
+// Directory entries are read in pieces of this size, a few hundred names each.
+constexpr size_t HOST_DIRENT_BUFFER_SIZE = 32768;
 
 // One directory below a drive's root: the host's name for it and the DOS name it was
 // reached by.
@@ -320,22 +322,22 @@ bool is_dot_entry(const char* name) {
 
 // Reads a directory through its handle; each entry is passed to take.
 template <typename Take> bool read_entries(int dir_fd, Take take) {
-    int readable = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (readable < 0) {
+    HostFd readable(openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.fd < 0) {
         return false;
     }
-    DIR* handle = fdopendir(readable);
-    if (handle == nullptr) {
-        close(readable);
-        return false;
-    }
-    while (const dirent* entry = readdir(handle)) {
-        if (!is_dot_entry(entry->d_name)) {
-            take(*entry);
+    alignas(dirent64) char buffer[HOST_DIRENT_BUFFER_SIZE];
+    ssize_t got = 0;
+    while ((got = getdents64(readable.fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            if (!is_dot_entry(entry->d_name)) {
+                take(*entry);
+            }
+            at += entry->d_reclen;
         }
     }
-    closedir(handle);
-    return true;
+    return got == 0;
 }
 
 // Every entry the host lists takes part in the naming, in the host's order, since the
@@ -343,7 +345,7 @@ template <typename Take> bool read_entries(int dir_fd, Take take) {
 bool read_listing(int dir_fd, std::vector<DosNamedEntry>& entries) {
     entries.clear();
     std::vector<HostEntryKind> kinds;
-    bool read = read_entries(dir_fd, [&](const dirent& entry) {
+    bool read = read_entries(dir_fd, [&](const dirent64& entry) {
         HostEntryKind kind = entry_kind(dir_fd, entry.d_name, entry.d_type);
         entries.push_back(DosNamedEntry{entry.d_name, {}, kind == HOST_ENTRY_DIRECTORY});
         kinds.push_back(kind);
@@ -430,7 +432,7 @@ bool find_plain_name(int dir_fd, std::string_view dos_name, DosNamedEntry& found
     // its kind: with two of them the first listed takes the name.
     std::string with_dot = std::string(dos_name) + ".";
     std::vector<std::string> candidates;
-    bool read = read_entries(dir_fd, [&](const dirent& entry) {
+    bool read = read_entries(dir_fd, [&](const dirent64& entry) {
         if (same_ignoring_case(entry.d_name, dos_name) ||
             same_ignoring_case(entry.d_name, with_dot)) {
             candidates.push_back(entry.d_name);
