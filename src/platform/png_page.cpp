@@ -1,6 +1,6 @@
 #include "platform/png_page.h"
 
-#include <png.h>
+#include "platform/picture_libraries.h"
 
 #include <cctype>
 #include <vector>
@@ -42,6 +42,10 @@ std::string write_page_picture(const std::string& path, const TextPage& page) {
     if (font == nullptr) {
         return error;
     }
+    const PngLibrary* png = png_library(&error);
+    if (png == nullptr) {
+        return "libpng cannot be loaded: " + error;
+    }
     std::vector<uint8_t> pixels = page_indices(*font, page);
     png_color colour_map[16];
     for (int i = 0; i < 16; ++i) {
@@ -53,8 +57,8 @@ std::string write_page_picture(const std::string& path, const TextPage& page) {
     image.height = PAGE_HEIGHT;
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = 16;
-    if (png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), PAGE_WIDTH, colour_map) ==
-        0) {
+    if (png->png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), PAGE_WIDTH,
+                                     colour_map) == 0) {
         return image.message;
     }
     return "";

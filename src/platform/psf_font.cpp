@@ -1,8 +1,7 @@
 #include "platform/psf_font.h"
 
+#include "platform/picture_libraries.h"
 #include "platform/unicode_glyphs.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 
@@ -168,21 +167,26 @@ std::string decode_psf2(const std::vector<uint8_t>& bytes, PsfFont* font) {
 
 // gzread passes a file that is not compressed through as it is.
 std::string read_maybe_compressed(const std::string& path, std::vector<uint8_t>* bytes) {
-    gzFile file = gzopen(path.c_str(), "rb");
+    std::string error;
+    const ZlibLibrary* zlib = zlib_library(&error);
+    if (zlib == nullptr) {
+        return "it needs zlib, which cannot be loaded: " + error;
+    }
+    gzFile file = zlib->gzopen(path.c_str(), "rb");
     if (file == nullptr) {
         return "it cannot be opened";
     }
     uint8_t buffer[16384];
     int got = 0;
-    while ((got = gzread(file, buffer, sizeof buffer)) > 0) {
+    while ((got = zlib->gzread(file, buffer, sizeof buffer)) > 0) {
         bytes->insert(bytes->end(), buffer, buffer + got);
         if (bytes->size() > PSF_FILE_LIMIT) {
-            gzclose(file);
+            zlib->gzclose(file);
             return "it is far too large for a console font";
         }
     }
     bool failed = got < 0;
-    gzclose(file);
+    zlib->gzclose(file);
     return failed ? "it cannot be read" : "";
 }
 

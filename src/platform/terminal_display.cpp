@@ -1,5 +1,6 @@
 #include "platform/terminal_display.h"
 
+#include "platform/curses_library.h"
 #include "platform/page_pixels.h"
 #include "platform/platform.h"
 #include "platform/quit_signals.h"
@@ -8,9 +9,6 @@
 #include "platform/terminal_type.h"
 #include "platform/unicode_glyphs.h"
 #include "platform/us_keyboard.h"
-
-#define NCURSES_WIDECHAR 1
-#include <ncursesw/curses.h>
 
 #include <langinfo.h>
 #include <poll.h>
@@ -26,6 +24,9 @@
 #include <cstring>
 
 namespace {
+
+// Loaded when the terminal is considered as the screen.
+const CursesLibrary* curses = nullptr;
 
 // Long enough that a waiting page costs next to nothing, short enough to be unnoticed.
 constexpr int IDLE_WAIT_MS = 10;
@@ -138,7 +139,7 @@ bool is_string_capability(const char* value) {
 // Key sequences of the terminal's description
 
 void add_known(const char* name, PcKey key, KeyModifiers modifiers) {
-    const char* bytes = tigetstr(name);
+    const char* bytes = curses->tigetstr(name);
     if (is_string_capability(bytes) && bytes[0] == '\033') {
         terminal.known.push_back({bytes, us_key_value(key, modifiers)});
     }
@@ -175,17 +176,17 @@ void learn_known_sequences() {
 // Drawing
 
 void set_up_colours() {
-    if (!has_colors() || start_color() == ERR) {
+    if (!curses->has_colors() || curses->start_color() == ERR) {
         return;
     }
-    terminal.colours_16 = COLORS >= 16 && COLOR_PAIRS > 16;
+    terminal.colours_16 = *curses->COLORS >= 16 && *curses->COLOR_PAIRS > 16;
     for (short vga = 0; vga < 16; ++vga) {
         short foreground = ANSI_OF_VGA[vga & 7];
         if (terminal.colours_16 && vga >= 8) {
             foreground = static_cast<short>(foreground + 8);
         }
         if (terminal.colours_16 || vga < 8) {
-            init_pair(static_cast<short>(vga + 1), foreground, COLOR_BLACK);
+            curses->init_pair(static_cast<short>(vga + 1), foreground, COLOR_BLACK);
         }
     }
 }
@@ -208,15 +209,15 @@ void draw_cell(int row, int column, PageCell cell) {
     colour_attributes(cell.colour, &attributes, &pair);
     wchar_t text[2] = {static_cast<wchar_t>(cp437_code_point(cell.byte)), L'\0'};
     cchar_t character{};
-    setcchar(&character, text, attributes, pair, nullptr);
-    mvadd_wch(row, column, &character);
+    curses->setcchar(&character, text, attributes, pair, nullptr);
+    curses->mvadd_wch(row, column, &character);
 }
 
 void show_size_notice() {
-    erase();
-    attrset(A_NORMAL);
-    mvaddnstr(0, 0, SIZE_NOTICE, COLS);
-    refresh();
+    curses->erase();
+    curses->attrset(A_NORMAL);
+    curses->mvaddnstr(0, 0, SIZE_NOTICE, *curses->COLS);
+    curses->refresh();
 }
 
 // Sends only the cells changed since the last time: ncurses sends only what differs.
@@ -233,7 +234,7 @@ void show_page() {
         }
     }
     screen_page_mark_shown(t.page);
-    refresh();
+    curses->refresh();
 }
 
 // A resized terminal shows the page again; one too small for it shows a notice until it
@@ -246,14 +247,14 @@ void take_resize() {
     if (!terminal_size(&width, &height)) {
         return;
     }
-    resize_term(height, width);
+    curses->resize_term(height, width);
     t.fits = width >= VGA_COLUMNS && height >= VGA_ROWS;
-    clearok(curscr, TRUE);
+    curses->clearok(*curses->curscr, TRUE);
     if (!t.fits) {
         show_size_notice();
         return;
     }
-    erase();
+    curses->erase();
     screen_page_mark_all(t.page);
     show_page();
 }
@@ -380,7 +381,7 @@ void set_key_modes() {
     modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
     modes.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-    def_prog_mode();
+    curses->def_prog_mode();
 }
 
 void catch_resize() {
@@ -397,23 +398,24 @@ void release_resize() {
 bool take_terminal() {
     TerminalScreen& t = terminal;
     use_utf8_characters();
-    t.screen = newterm(nullptr, stdout, stdin);
+    t.screen = curses->newterm(nullptr, stdout, stdin);
     if (t.screen == nullptr) {
         std::setlocale(LC_CTYPE, t.previous_ctype.c_str());
         return false;
     }
-    set_term(t.screen);
-    cbreak();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE); // the keypad in application mode, so that it is told apart
-    curs_set(0);
+    curses->set_term(t.screen);
+    curses->cbreak();
+    curses->noecho();
+    curses->nonl();
+    curses->intrflush(*curses->stdscr, FALSE);
+    curses->keypad(*curses->stdscr,
+                   TRUE); // the keypad in application mode, so that it is told apart
+    curses->curs_set(0);
     set_key_modes();
     set_up_colours();
     learn_known_sequences();
-    erase();
-    refresh();
+    curses->erase();
+    curses->refresh();
     if (t.mouse_installed) {
         write_to_terminal(MOUSE_REPORTS_ON);
     }
@@ -425,9 +427,9 @@ void give_terminal_back() {
     if (t.mouse_installed) {
         write_to_terminal(MOUSE_REPORTS_OFF);
     }
-    keypad(stdscr, FALSE);
-    endwin();
-    delscreen(t.screen);
+    curses->keypad(*curses->stdscr, FALSE);
+    curses->endwin();
+    curses->delscreen(t.screen);
     t.screen = nullptr;
     std::setlocale(LC_CTYPE, t.previous_ctype.c_str());
 }
@@ -551,7 +553,13 @@ bool terminal_display_available(std::string* reason) {
         *reason = "no terminal: standard input and output are not both a terminal";
         return false;
     }
-    TerminalType type = terminal_type();
+    std::string error;
+    curses = curses_library(&error);
+    if (curses == nullptr) {
+        *reason = "no terminal: " + error;
+        return false;
+    }
+    TerminalType type = terminal_type(*curses);
     if (!type.known) {
         const char* name = std::getenv("TERM");
         *reason =

@@ -1,26 +1,23 @@
 #include "platform/terminal_type.h"
 
+#include "platform/curses_library.h"
 #include "platform/host_command.h"
-
-#define NCURSES_WIDECHAR 1
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
 
-TerminalType terminal_type() {
+TerminalType terminal_type(const CursesLibrary& curses) {
     TerminalType type;
     int error = 0;
-    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+    if (curses.setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
         return type;
     }
     type.known = true;
-    const char* mouse = tigetstr("kmous");
+    const char* mouse = curses.tigetstr("kmous");
     type.reports_mouse = mouse != nullptr && mouse != reinterpret_cast<char*>(-1);
-    del_curterm(cur_term);
+    curses.del_curterm(*curses.cur_term);
     return type;
 }
 

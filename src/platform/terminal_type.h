@@ -4,13 +4,15 @@
 
 #include <string>
 
+struct CursesLibrary;
+
 struct TerminalType {
     bool known = false;         // TERM names a description
     bool reports_mouse = false; // it describes mouse reports
 };
 
 // The description TERM names.
-TerminalType terminal_type();
+TerminalType terminal_type(const CursesLibrary& curses);
 
 // Whether mouse reports can reach the program: the terminal describes them, and every
 // multiplexer it runs inside that can hold them back (tmux) passes them on.
