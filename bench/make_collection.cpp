@@ -2,12 +2,13 @@
 // several levels deep on two drives, with lump directories of realistic names and sizes, and
 // the Freedoom WADs of the machine among them.
 //
-//     make_collection DIR
+//     make_collection DIR [WADS]
 //
 // DIR/c and DIR/d become drives C: and D:. Written beside them: VELMORA2.CFG at the top of
 // c (two recursive WADDIRs, sorting by name), files.txt (the host path of every WAD, for
 // the floor reader and the peer) and directories.txt (how many directories the tree has).
-// The same DIR always receives the same collection.
+// The same DIR always receives the same collection. WADS (default 1000) makes a larger
+// one: the first thousand as always, then small WADs in the same directories.
 //
 // Lump data is never written: each file holds its header and, at the end as real WADs have
 // it, its lump directory, with the data between them left as a hole. The files are as
@@ -21,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -130,8 +132,9 @@ constexpr char CONFIG[] = "# A collection at full scale\r\n"
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_collection DIR\n");
+    int wads = argc == 3 ? std::atoi(argv[2]) : COLLECTION_WADS;
+    if ((argc != 2 && argc != 3) || wads < COLLECTION_WADS) {
+        std::fprintf(stderr, "usage: make_collection DIR [WADS, at least %d]\n", COLLECTION_WADS);
         return 2;
     }
     fs::path root = fs::absolute(argv[1]);
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
     if (!copy_freedoom(tree.dirs, files)) {
         return 1;
     }
-    int generated = COLLECTION_WADS - static_cast<int>(files.size());
+    int generated = wads - static_cast<int>(files.size());
     long lumps_total = 0;
     for (int i = 0; i < generated; ++i) {
         int target = lump_target(i);

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Measures velmora at collection scale, side by side with the floor reader and deutex, and
-# the analyser, the catalogue and the sort in Google Benchmark. The figures go to
+# Measures velmora at collection scale, side by side with the floor program and deutex, and
+# the analyser, the catalogue and the sort in Google Benchmark; counts the host calls of both
+# and times each fsync. The figures go to
 # $OUT/results.md (default: bench/results in the build directory); README.md explains them.
 #
 #     bench/run.sh            BUILD=dir  OUT=dir  RUNS=n
@@ -21,6 +22,10 @@ rm -rf "$out"
 mkdir -p "$out"
 collection="$out/collection"
 "$build/bench/make_collection" "$collection" >"$out/collection.txt"
+# The same collection with 9000 more WADs on disk, of which the rescan analyses the first
+# thousand it finds.
+large="$out/large-collection"
+"$build/bench/make_collection" "$large" 10000 >>"$out/collection.txt"
 # A player's directories were written long before the launcher runs; the platform keeps the
 # names of a directory only once it has stood unchanged for two seconds.
 sleep 3
@@ -28,6 +33,9 @@ sleep 3
 velmora="$build/velmora"
 floor="$build/bench/floor_reader"
 files="$collection/files.txt"
+# The floor catalogues the trees of the configuration's two WADDIRs.
+floor_work="$out/floor.dsc $collection/c/WADS $collection/d/MEGAWADS"
+large_floor_work="$out/floor.dsc $large/c/WADS $large/d/MEGAWADS"
 printf 'key ENTER\n' >"$out/enter.script"
 export VELMORA_DISPLAY=headless
 export VELMORA_DRIVES="C=$collection/c;D=$collection/d"
@@ -50,29 +58,53 @@ measure() { # name, runs, hyperfine arguments...
 }
 
 # The page cache is warm from the first run and the warm-up runs.
-measure scan "$runs" -n "velmora /R" "$velmora /R" -n "floor" "$floor $files"
-measure start "$runs" -n "velmora" "$velmora" -n "floor" "$floor $files"
+measure scan "$runs" -n "velmora /R" "$velmora /R" -n "floor" "$floor $floor_work"
+measure start "$runs" -n "velmora" "$velmora" -n "floor" "$floor $floor_work"
+(
+    cd "$large/c"
+    export VELMORA_DRIVES="C=$large/c;D=$large/d"
+    "$velmora" /R >/dev/null
+    measure large "$runs" \
+        -n "velmora /R, 10,000 WADs on disk" "$velmora /R" -n "floor" "$floor $large_floor_work"
+)
 # The start and end of the process alone: a command line with one argument too many ends
-# it at once, against a program that reads an empty list.
+# it at once, as it ends the floor.
 measure bare "$runs" -i -n "velmora with a usage error" "$velmora A B C" \
-    -n "floor of an empty list" "$floor /dev/null"
+    -n "floor with a usage error" "$floor"
 # deutex lists one WAD a run; it crashes on WADs of more than 32767 lumps, so its failures
 # are ignored.
 cat >"$out/deutex-all.sh" <<SCRIPT
 while read -r wad; do /usr/games/deutex -v0 -wadir "\$wad" >/dev/null 2>&1 || true; done <"$files"
 SCRIPT
-measure deutex 3 -n "deutex -wadir for each WAD" "sh $out/deutex-all.sh" -n "floor" "$floor $files"
+measure deutex 3 -n "deutex -wadir for each WAD" "sh $out/deutex-all.sh" -n "floor" \
+    "$floor $floor_work"
 
 # Cold cache, where the machine lets the page cache be dropped.
 if sh -c 'sync && echo 3 >/proc/sys/vm/drop_caches' 2>/dev/null; then
     measure cold 5 --prepare "sh -c 'sync; echo 3 >/proc/sys/vm/drop_caches'" \
-        -n "velmora /R" "$velmora /R" -n "floor" "$floor $files"
+        -n "velmora /R" "$velmora /R" -n "floor" "$floor $floor_work"
 else
     echo "the page cache cannot be dropped here (/proc/sys/vm/drop_caches is not writable)" \
         >"$out/cold.txt"
 fi
 
-"$floor" "$files" --time >"$out/floor-loop.txt"
+# shellcheck disable=SC2086
+"$floor" $floor_work --time >"$out/floor-loop.txt"
+# The host calls of each, per WAD analysed; and what each fsync of a rescan costs.
+calls() { # name, command...
+    name=$1
+    shift
+    strace -f -c -o "$out/$name-calls.txt" "$@" >/dev/null
+    awk -v name="$name" '$NF == "total" { printf "| %s | %d | %.2f |\n", name, $4, $4 / 1000 }' \
+        "$out/$name-calls.txt"
+}
+{
+    calls "velmora /R" "$velmora" /R
+    # shellcheck disable=SC2086
+    calls floor "$floor" $floor_work
+} >"$out/calls.txt"
+strace -f -T -e trace=fsync,fdatasync,renameat,renameat2,rename -o "$out/fsync-trace.txt" \
+    "$velmora" /R >/dev/null
 ldd "$velmora" >"$out/libraries.txt"
 "$build/bench/velmora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/google-benchmark.json" --benchmark_out_format=json \
@@ -89,7 +121,7 @@ ratios() {
     echo "# Figures of $(date -u +%Y-%m-%d), $(nproc) cores, medians of $runs runs (deutex: 3)"
     echo
     cat "$out/collection.txt"
-    for group in scan start bare deutex; do
+    for group in scan start large bare deutex; do
         echo
         echo "## $group"
         echo
@@ -107,6 +139,16 @@ ratios() {
     else
         cat "$out/cold.txt"
     fi
+    echo
+    echo "## host calls"
+    echo
+    echo "| program | calls | per WAD |"
+    echo "|---|---|---|"
+    cat "$out/calls.txt"
+    echo
+    echo "## fsync and rename in a rescan (strace -T, seconds)"
+    echo
+    sed 's/^[0-9]* *//' "$out/fsync-trace.txt" | grep -v '^+++'
     echo
     echo "## the floor's own loop"
     echo

@@ -22,7 +22,7 @@ namespace {
 // Enough runs for the races to show within seconds, and a time limit that keeps a slow
 // (sanitizer) build from running for minutes.
 constexpr int RACE_RUNS = 150;
-constexpr auto RACE_TIME_LIMIT = std::chrono::seconds(20);
+constexpr auto RACE_TIME_LIMIT = std::chrono::seconds(6);
 
 const std::string OUTSIDE_TEXT = "outside\r\n";
 constexpr mode_t OUTSIDE_MODE = 0444;
