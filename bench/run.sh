@@ -65,7 +65,7 @@ measure start "$runs" -n "velmora" "$velmora" -n "floor" "$floor $floor_work"
     export VELMORA_DRIVES="C=$large/c;D=$large/d"
     "$velmora" /R >/dev/null
     measure large "$runs" \
-        -n "velmora /R, 10,000 WADs on disk" "$velmora /R" -n "floor" "$floor $large_floor_work"
+        -n "velmora /R on 10000 WADs" "$velmora /R" -n "floor" "$floor $large_floor_work"
 )
 # The start and end of the process alone: a command line with one argument too many ends
 # it at once, as it ends the floor.
@@ -91,17 +91,18 @@ fi
 # shellcheck disable=SC2086
 "$floor" $floor_work --time >"$out/floor-loop.txt"
 # The host calls of each, per WAD analysed; and what each fsync of a rescan costs.
-calls() { # name, command...
-    name=$1
-    shift
-    strace -f -c -o "$out/$name-calls.txt" "$@" >/dev/null
-    awk -v name="$name" '$NF == "total" { printf "| %s | %d | %.2f |\n", name, $4, $4 / 1000 }' \
-        "$out/$name-calls.txt"
+calls() { # file name, label, command...
+    file="$out/$1-calls.txt"
+    label=$2
+    shift 2
+    strace -f -c -o "$file" "$@" >/dev/null
+    awk -v label="$label" '$NF == "total" { printf "| %s | %d | %.2f |\n", label, $4, $4 / 1000 }' \
+        "$file"
 }
 {
-    calls "velmora /R" "$velmora" /R
+    calls velmora "velmora /R" "$velmora" /R
     # shellcheck disable=SC2086
-    calls floor "$floor" $floor_work
+    calls floor floor "$floor" $floor_work
 } >"$out/calls.txt"
 strace -f -T -e trace=fsync,fdatasync,renameat,renameat2,rename -o "$out/fsync-trace.txt" \
     "$velmora" /R >/dev/null

@@ -361,6 +361,10 @@ bool read_listing(int dir_fd, std::vector<DosNamedEntry>& entries) {
     return true;
 }
 
+bool has_settled(const struct stat& info) {
+    return std::time(nullptr) - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS;
+}
+
 bool same_time(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -460,7 +464,7 @@ bool find_entry(int dir_fd, std::string_view component, DosNamedEntry& found) {
     }
     // A directory that has settled is named once and kept: a scan walks through the same
     // parents again for every directory below them.
-    if (std::time(nullptr) - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS) {
+    if (has_settled(info)) {
         std::vector<DosNamedEntry> entries;
         return list_directory(dir_fd, entries) && find_in_listing(entries, found);
     }
@@ -515,10 +519,6 @@ bool split_dos_path(const char* text, DosPath& path) {
 
 int current_handle(const HostDrive& drive) {
     return drive.current_fd.fd >= 0 ? drive.current_fd.fd : drive.root_fd.fd;
-}
-
-bool has_settled(const struct stat& info) {
-    return std::time(nullptr) - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS;
 }
 
 // The visit of the drive's current directory, begun or renewed for a search: its names as
@@ -878,7 +878,8 @@ bool describe_file(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
 // A directory's entry type is all a search needs of it.
 bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
     data = DosFindData{};
-    std::snprintf(data.name, sizeof data.name, "%s", entry.dos_name);
+    static_assert(sizeof data.name == sizeof entry.dos_name);
+    std::memcpy(data.name, entry.dos_name, sizeof data.name);
     if (entry.is_directory) {
         data.attributes = DOS_ATTR_DIRECTORY;
         return true;

@@ -155,8 +155,9 @@ bool dos_printf(DosFile* file, const char* format, ...) __attribute__((format(pr
 // Closes a file. For a file opened for writing: true only when every byte was written and
 // the file took the place of the old one (with DOS_WRITE_TEXT: and the file and its
 // directory entry reached the disk); on false the old file is as it was and nothing is
-// left behind. From the opening of the first file for writing to the closing of the last,
-// quit signals wait, so that none can end the program with a file half made.
+// left behind, except when only the directory's sync failed: the new file then stands. From the
+// opening of the first file for writing to the closing of the last, quit signals wait, so that none
+// can end the program with a file half made.
 bool dos_close(DosFile* file);
 
 // Closes every open file; writes not yet closed are abandoned (the old files stay).
