@@ -52,8 +52,5 @@ bool load_curses(std::string* error) {
 } // namespace
 
 const CursesLibrary* curses_library(std::string* error) {
-    if (!curses_loaded) {
-        curses_loaded = load_curses(error);
-    }
-    return curses_loaded ? &curses_functions : nullptr;
+    return library_table(curses_functions, curses_loaded, load_curses, error);
 }

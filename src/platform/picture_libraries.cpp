@@ -34,15 +34,9 @@ bool load_png(std::string* error) {
 } // namespace
 
 const ZlibLibrary* zlib_library(std::string* error) {
-    if (!zlib_loaded) {
-        zlib_loaded = load_zlib(error);
-    }
-    return zlib_loaded ? &zlib_functions : nullptr;
+    return library_table(zlib_functions, zlib_loaded, load_zlib, error);
 }
 
 const PngLibrary* png_library(std::string* error) {
-    if (!png_loaded) {
-        png_loaded = load_png(error);
-    }
-    return png_loaded ? &png_functions : nullptr;
+    return library_table(png_functions, png_loaded, load_png, error);
 }

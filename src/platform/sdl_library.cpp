@@ -45,8 +45,5 @@ bool load_sdl(std::string* error) {
 } // namespace
 
 const SdlLibrary* sdl_library(std::string* error) {
-    if (!sdl_loaded) {
-        sdl_loaded = load_sdl(error);
-    }
-    return sdl_loaded ? &sdl_functions : nullptr;
+    return library_table(sdl_functions, sdl_loaded, load_sdl, error);
 }

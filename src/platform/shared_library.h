@@ -19,3 +19,14 @@ template <typename Symbol> void** library_slot(Symbol*& pointer) {
 // reason in *error, when it cannot be opened or lacks a symbol.
 bool load_library(const char* library, const LibrarySymbol* symbols, size_t count,
                   std::string* error);
+
+// The table of a library, loaded on the first call that needs it: nullptr, with the reason
+// in *error, while it cannot be.
+template <typename Table>
+const Table* library_table(Table& table, bool& loaded, bool (*load)(std::string* error),
+                           std::string* error) {
+    if (!loaded) {
+        loaded = load(error);
+    }
+    return loaded ? &table : nullptr;
+}
