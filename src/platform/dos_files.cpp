@@ -1,4 +1,5 @@
 #include "platform/host_drives.h"
+#include "platform/host_output.h"
 #include "platform/platform.h"
 #include "platform/quit_signals.h"
 
@@ -188,21 +189,6 @@ DosFile* open_for_reading(const char* path, DosOpenMode mode) {
 
 // ---------------------------------------------------------------------------------------
 // Writing
-
-bool write_all(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        ssize_t written = write(fd, data, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
 
 // Drops a write: the temporary file goes, the old file stays.
 void abandon_write(DosFile* file) {
