@@ -5,6 +5,7 @@
 #include "platform/sdl_library.h"
 #include "screen/page_composer.h"
 #include "screen_harness.h"
+#include "support/wad_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,30 @@ TEST(Window, ClosingItEndsAsEscapeDoesAlsoWhileADialogWaits) {
         EXPECT_FALSE(fs::exists(run.drives.c / "START.BAT")) << c.name;
         EXPECT_FALSE(fs::exists(run.drives.c / "START.OPT")) << c.name;
     }
+}
+
+// A quit signal while the start-up writes the catalogue waits until the catalogue is in
+// place, then ends the start-up as an abort does, before any window opens. strace delivers
+// it when the catalogue's temporary file is made.
+TEST(Window, AQuitSignalDuringTheStartUpEndsItAsAnAbort) {
+    TempDrives drives;
+    write_wad(drives.c / "A.WAD", {{"MAP01", 0}});
+    write_file(drives.c / "VELMORA2.CFG", "");
+    XvfbServer server;
+    ASSERT_TRUE(server.ready());
+    BackgroundProcess velmora(
+        {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fchmod", "-e",
+         "inject=fchmod:signal=SIGTERM:when=1", VELMORA_BINARY, "/R"},
+        velmora_environment(drives, {{"DISPLAY", server.display},
+                                     {"VELMORA_DISPLAY", "sdl"},
+                                     // The leak check cannot run under a tracer.
+                                     {"ASAN_OPTIONS", "detect_leaks=0"}}),
+        drives.c, drives.root);
+    EXPECT_EQ(velmora.wait(), 1);
+    EXPECT_EQ(velmora.err(), "Program aborted - Thank you for using DOOM ][ Velmora2\n");
+    EXPECT_EQ(read_file(drives.c / "WADS.DSC"),
+              dos_text("0 . A.WAD M01" + std::string(13, ' ') + "\n"));
+    EXPECT_FALSE(fs::exists(drives.c / "START.BAT"));
 }
 
 TEST(Window, UnusableFontIsAClearMessageBeforeTheVgaOne) {
