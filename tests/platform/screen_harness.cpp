@@ -239,7 +239,11 @@ Environment velmora_environment(const TempDrives& drives, const Environment& ext
         }
     }
     env.emplace_back("VELMORA_DRIVES", drives.drives_setting());
-    env.insert(env.end(), extra.begin(), extra.end());
+    // A setting given replaces the one passed on, such as the sanitizers' options.
+    for (const auto& setting : extra) {
+        std::erase_if(env, [&](const auto& passed) { return passed.first == setting.first; });
+        env.push_back(setting);
+    }
     return env;
 }
 

@@ -122,7 +122,10 @@ std::vector<std::string> child_environment(const TempDrives& drives, const RunOp
     if (options.use_script && !has_setting(options, "VELMORA_INPUT")) {
         env.push_back("VELMORA_INPUT=" + script.string());
     }
+    // A setting given replaces the one passed on, such as the sanitizers' options.
     for (const auto& [key, value] : options.env) {
+        std::erase_if(env,
+                      [&](const std::string& entry) { return entry.rfind(key + "=", 0) == 0; });
         env.push_back(key + "=" + value);
     }
     return env;

@@ -30,7 +30,8 @@ struct TempDrives {
 
 struct RunOptions {
     std::vector<std::string> args;
-    // Extra settings; VELMORA_DISPLAY=headless and VELMORA_DRIVES are set unless given.
+    // Extra settings, each replacing one passed on (the sanitizers' options);
+    // VELMORA_DISPLAY=headless and VELMORA_DRIVES are set unless given.
     std::vector<std::pair<std::string, std::string>> env;
     // The host directory the program starts in (its start drive and directory).
     fs::path cwd;
