@@ -57,8 +57,11 @@ measure() { # name, runs, hyperfine arguments...
         >"$out/$name.txt" 2>&1
 }
 
-# The page cache is warm from the first run and the warm-up runs.
-measure scan "$runs" -n "velmora /R" "$velmora /R" -n "floor" "$floor $floor_work"
+# The page cache is warm from the first run and the warm-up runs. The machine may be shared:
+# three rounds of the main comparison show how much its load moves the figures.
+for round in 1 2 3; do
+    measure "scan-$round" "$runs" -n "velmora /R" "$velmora /R" -n "floor" "$floor $floor_work"
+done
 measure start "$runs" -n "velmora" "$velmora" -n "floor" "$floor $floor_work"
 (
     cd "$large/c"
@@ -90,7 +93,9 @@ fi
 
 # shellcheck disable=SC2086
 "$floor" $floor_work --time >"$out/floor-loop.txt"
-# The host calls of each, per WAD analysed; and what each fsync of a rescan costs.
+# The host calls of each, per WAD analysed; and what each fsync of a rescan costs. The runs
+# before wrote the start directory; it is left to settle first, as between a player's runs.
+sleep 3
 calls() { # file name, label, command...
     file="$out/$1-calls.txt"
     label=$2
@@ -122,7 +127,7 @@ ratios() {
     echo "# Figures of $(date -u +%Y-%m-%d), $(nproc) cores, medians of $runs runs (deutex: 3)"
     echo
     cat "$out/collection.txt"
-    for group in scan start large bare deutex; do
+    for group in scan-1 scan-2 scan-3 start large bare deutex; do
         echo
         echo "## $group"
         echo
