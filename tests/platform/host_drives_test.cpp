@@ -302,6 +302,25 @@ TEST_F(HostDrivesTest, NamesFollowChangesMadeOnTheHost) {
     dos_close(file);
 }
 
+// The names a search saw serve the opens that follow it; a file renamed or added on the
+// host since is still found under its DOS name.
+TEST_F(HostDrivesTest, OpensAfterASearchFollowChangesMadeOnTheHost) {
+    write_file(drives.c / "level.wad", "first");
+    fs::last_write_time(drives.c, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    start_on_c();
+    ASSERT_EQ(found("*.WAD", 0x27), Names{"LEVEL.WAD"});
+    fs::rename(drives.c / "level.wad", drives.c / "Level.WAD");
+    write_file(drives.c / "new.wad", "second");
+    for (const auto& [name, text] : {std::pair{"LEVEL.WAD", "first"}, {"NEW.WAD", "second"}}) {
+        DosFile* file = dos_open(name, DOS_READ_BINARY);
+        ASSERT_NE(file, nullptr) << name;
+        char read[8] = {};
+        dos_read(file, read, sizeof read - 1);
+        EXPECT_STREQ(read, text) << name;
+        dos_close(file);
+    }
+}
+
 TEST_F(HostDrivesTest, SearchesRunSideBySide) {
     for (const char* name : {"a.wad", "b.wad", "c.wad"}) {
         write_file(drives.c / name, "x");
