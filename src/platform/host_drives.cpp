@@ -651,8 +651,10 @@ bool follow_file_link(HostEntry& entry) {
 }
 
 // Resolves a path; when the last component names nothing, the entry names what would be
-// made there.
-bool resolve_path(const char* dos_path, HostEntry& entry) {
+// made there. A name in the current directory may be looked up among the names of the
+// visit (for reading: an open that fails looks again); what is written, deleted or
+// changed is always looked up afresh.
+bool resolve_path(const char* dos_path, HostEntry& entry, bool from_visit) {
     DosPath path;
     if (dos_path == nullptr || !split_dos_path(dos_path, path)) {
         return false;
@@ -674,7 +676,7 @@ bool resolve_path(const char* dos_path, HostEntry& entry) {
     }
     DosNamedEntry found;
     const DirectoryVisit& visit = mapped_drive(path.drive)->visit;
-    entry.found_in_visit = !path.absolute && count == 1 && visit.valid &&
+    entry.found_in_visit = from_visit && !path.absolute && count == 1 && visit.valid &&
                            dos_upper_name(last, found.dos_name) &&
                            find_in_listing(visit.entries, found);
     entry.exists = entry.found_in_visit || find_entry(dir.fd, last, found);
@@ -913,7 +915,7 @@ void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
                       std::vector<DosFindData>& matches) {
     HostEntry dir;
     std::vector<DosNamedEntry> entries;
-    if (!resolve_path(parts.directory.c_str(), dir) || !dir.exists || !dir.is_directory) {
+    if (!resolve_path(parts.directory.c_str(), dir, false) || !dir.exists || !dir.is_directory) {
         return;
     }
     HostFd opened;
@@ -995,12 +997,12 @@ bool host_drives_start(const char* drives_setting, std::string& error) {
 
 bool host_find_entry(const char* dos_path, HostEntry& found) {
     found = HostEntry{};
-    return resolve_path(dos_path, found) && found.exists;
+    return resolve_path(dos_path, found, true) && found.exists;
 }
 
 bool host_target_entry(const char* dos_path, HostEntry& target) {
     target = HostEntry{};
-    if (!resolve_path(dos_path, target) || !follow_file_link(target)) {
+    if (!resolve_path(dos_path, target, false) || !follow_file_link(target)) {
         return false;
     }
     target.read_only = target.exists && !target.is_directory && !owner_may_write(target);

@@ -43,7 +43,8 @@ struct HostEntry {
     bool is_directory = false;
     bool read_only = false; // no write permission for the owner; host_target_entry only
     // Found among the names the directory's last search saw, without looking at the
-    // directory again: a use that fails should look again (host_entries_changed first).
+    // directory again (host_find_entry only): an open that fails should look again,
+    // after host_entries_changed.
     bool found_in_visit = false;
 };
 

@@ -321,6 +321,22 @@ TEST_F(HostDrivesTest, OpensAfterASearchFollowChangesMadeOnTheHost) {
     }
 }
 
+// What is written is looked up afresh: the file renamed on the host since the search is
+// the one written over.
+TEST_F(HostDrivesTest, AWriteAfterASearchGoesOverTheFileAsTheHostHasItNow) {
+    write_file(drives.c / "level.wad", "first");
+    fs::last_write_time(drives.c, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    start_on_c();
+    ASSERT_EQ(found("*.WAD", 0x27), Names{"LEVEL.WAD"});
+    fs::rename(drives.c / "level.wad", drives.c / "Level.WAD");
+    DosFile* file = dos_open("LEVEL.WAD", DOS_WRITE_TEXT);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(dos_write(file, "new", 3));
+    EXPECT_TRUE(dos_close(file));
+    EXPECT_EQ(read_file(drives.c / "Level.WAD"), "new");
+    EXPECT_FALSE(fs::exists(drives.c / "level.wad"));
+}
+
 TEST_F(HostDrivesTest, SearchesRunSideBySide) {
     for (const char* name : {"a.wad", "b.wad", "c.wad"}) {
         write_file(drives.c / name, "x");
