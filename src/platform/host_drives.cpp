@@ -127,20 +127,8 @@ bool is_separator(char c) {
     return c == '\\' || c == '/';
 }
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return a.size() == b.size() && same_start_ignoring_case(a.data(), b.data(), a.size());
 }
 
 std::string join_host(const std::string& dir, const std::string& name) {
@@ -496,7 +484,7 @@ bool split_dos_path(const char* text, DosPath& path) {
     std::string_view rest = text;
     path.drive = machine.current_drive;
     if (rest.size() >= 2 && rest[1] == ':') {
-        char letter = upper(rest[0]);
+        char letter = ascii_upper(rest[0]);
         if (letter < 'A' || letter > 'Z') {
             return false;
         }
@@ -708,7 +696,7 @@ std::string dos_text_of(int drive, const std::vector<PathStep>& steps) {
 
 bool parse_drive_pair(std::string_view pair, const std::string& host_cwd, std::string& error) {
     size_t equals = pair.find('=');
-    char letter = pair.empty() ? '\0' : upper(pair[0]);
+    char letter = pair.empty() ? '\0' : ascii_upper(pair[0]);
     if (equals != 1 || letter < 'A' || letter > 'Z') {
         error = "VELMORA_DRIVES: \"" + std::string(pair) + "\" is no LETTER=HOSTDIR pair";
         return false;
