@@ -472,6 +472,17 @@ TEST(Terminal, QuitSignalsDuringTheStartUpEndItAsAnAbort) {
     }
 }
 
+// The page, then F1's help page as the headless machine showed them; then Space and Enter
+// end the run with the launch files.
+void expect_page_help_and_launch(const TmuxRun& run, const HeadlessPages& pages, const char* name) {
+    ASSERT_TRUE(run.pane_shows(pages.glyph_lines[0])) << name << run.err();
+    run.send({"F1"});
+    EXPECT_TRUE(run.pane_shows(pages.glyph_lines[1])) << name;
+    run.send({"Space"});
+    run.send({"Enter"});
+    EXPECT_EQ(run.exit_code(), 0) << name << run.err();
+}
+
 TEST(Terminal, KeyboardOnlyWithoutMouseReportsOrWithTheMouseOff) {
     struct Case {
         const char* name;
@@ -497,12 +508,7 @@ TEST(Terminal, KeyboardOnlyWithoutMouseReportsOrWithTheMouseOff) {
             run.settings = {{"VELMORA_DISPLAY", "auto"}};
         }
         run.start(100, 40, c.term);
-        ASSERT_TRUE(run.pane_shows(pages.glyph_lines[0])) << c.name << run.err();
-        run.send({"F1"});
-        EXPECT_TRUE(run.pane_shows(pages.glyph_lines[1])) << c.name;
-        run.send({"Space"});
-        run.send({"Enter"});
-        EXPECT_EQ(run.exit_code(), 0) << c.name << run.err();
+        expect_page_help_and_launch(run, pages, c.name);
     }
 }
 
@@ -534,12 +540,7 @@ TEST(Terminal, MouseByDefaultOnlyWhereTmuxPassesReports) {
             term = "screen";
         }
         run.start(100, 40, term);
-        ASSERT_TRUE(run.pane_shows(pages.glyph_lines[0])) << c.name << run.err();
-        run.send({"F1"});
-        EXPECT_TRUE(run.pane_shows(pages.glyph_lines[1])) << c.name;
-        run.send({"Space"});
-        run.send({"Enter"});
-        EXPECT_EQ(run.exit_code(), 0) << c.name << run.err();
+        expect_page_help_and_launch(run, pages, c.name);
     }
 }
 
