@@ -28,11 +28,7 @@ void capture_start_directory() {
     if (!dos_get_current_dir(0, program_state.start_dir, sizeof program_state.start_dir)) {
         program_state.start_dir[0] = '\0';
     }
-    char letter = program_state.start_dir[0];
-    if (letter >= 'a' && letter <= 'z') {
-        letter = static_cast<char>(letter - 'a' + 'A');
-    }
-    program_state.start_drive = static_cast<int16_t>(letter - 64);
+    program_state.start_drive = static_cast<int16_t>(ascii_upper(program_state.start_dir[0]) - 64);
 }
 
 void return_to_start_directory() {

@@ -137,11 +137,7 @@ void draw_dialog_box(int16_t top, int16_t left, int16_t height, int16_t width) {
 bool confirm_key() {
     while (!bios_key_ready()) {
     }
-    char character = static_cast<char>(bios_read_key() & 0xFF);
-    if (character >= 'a' && character <= 'z') {
-        character = static_cast<char>(character - 'a' + 'A');
-    }
-    return character == 'Y';
+    return ascii_upper(static_cast<char>(bios_read_key() & 0xFF)) == 'Y';
 }
 
 void show_help_page() {
