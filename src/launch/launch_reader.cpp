@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+std::string_view dos_text_of(std::string_view bytes) {
+    return bytes.substr(0, std::min(bytes.find(DOS_END_OF_TEXT), bytes.size()));
+}
+
 namespace {
 
-constexpr char DOS_END_OF_TEXT = 0x1A;
 constexpr size_t WAD_EXTENSION_LENGTH = 4;
 constexpr size_t COM_PORT_WORD_LENGTH = 5;
 
@@ -35,11 +38,6 @@ void stop(LaunchReader& reader) {
 
 bool is_white(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// A DOS text ends at its first Ctrl-Z.
-std::string_view dos_text_of(std::string_view bytes) {
-    return bytes.substr(0, std::min(bytes.find(DOS_END_OF_TEXT), bytes.size()));
 }
 
 void begin_text(LaunchReader& reader, std::string_view text) {

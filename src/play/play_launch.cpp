@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char DOS_END_OF_TEXT = 0x1A;
 const char* const PIPE_WORD = "ECHO.|";
 
 std::string upper(std::string text) {
@@ -45,7 +44,7 @@ std::string after_first_word(const std::string& text) {
 
 // DOS text: lines end with carriage return and line feed, a Ctrl-Z ends the file.
 std::vector<std::string> lines_of(const std::string& bytes) {
-    std::string text = bytes.substr(0, bytes.find(DOS_END_OF_TEXT));
+    std::string text(dos_text_of(bytes));
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {

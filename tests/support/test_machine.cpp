@@ -131,10 +131,33 @@ std::vector<std::string> child_environment(const TempDrives& drives, const RunOp
     return env;
 }
 
-[[noreturn]] void exec_child(const RunOptions& options, const fs::path& cwd,
-                             const std::vector<std::string>& env, int out, int err) {
+std::vector<std::string> child_arguments(const RunOptions& options) {
+    std::vector<std::string> argv;
+    if (options.unprivileged && geteuid() == 0) {
+        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    argv.insert(argv.end(), options.run_under.begin(), options.run_under.end());
+    argv.push_back(VELMORA_BINARY);
+    argv.insert(argv.end(), options.args.begin(), options.args.end());
+    return argv;
+}
+
+// The texts as execve takes them; they point into texts, which must outlive them.
+std::vector<char*> exec_pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Runs in the child of a fork, where another thread of the test may have held the
+// allocator's lock: so it allocates nothing, and everything it needs is made before.
+[[noreturn]] void exec_child(const RunOptions& options, const char* cwd, char* const* argv,
+                             char* const* envp, int out, int err) {
     int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || chdir(cwd.c_str()) != 0) {
+    if (in < 0 || chdir(cwd) != 0) {
         _exit(127);
     }
     dup2(in, 0);
@@ -152,27 +175,7 @@ std::vector<std::string> child_environment(const TempDrives& drives, const RunOp
                      static_cast<rlim_t>(options.memory_limit)};
         setrlimit(RLIMIT_AS, &limit);
     }
-    std::vector<std::string> argv_text;
-    if (options.unprivileged && geteuid() == 0) {
-        argv_text = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    }
-    argv_text.insert(argv_text.end(), options.run_under.begin(), options.run_under.end());
-    argv_text.push_back(VELMORA_BINARY);
-    for (const std::string& arg : options.args) {
-        argv_text.push_back(arg);
-    }
-    std::vector<char*> argv;
-    for (std::string& arg : argv_text) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text = env;
-    std::vector<char*> envp;
-    for (std::string& entry : env_text) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    execve(argv[0], argv.data(), envp.data());
+    execve(argv[0], argv, envp);
     _exit(127);
 }
 
@@ -209,6 +212,9 @@ RunResult run_velmora(const TempDrives& drives, const RunOptions& options) {
     write_file(script, options.script);
     fs::path cwd = options.cwd.empty() ? drives.c : options.cwd;
     std::vector<std::string> env = child_environment(drives, options, script);
+    std::vector<std::string> arguments = child_arguments(options);
+    std::vector<char*> argv = exec_pointers(arguments);
+    std::vector<char*> envp = exec_pointers(env);
 
     int out_pipe[2];
     int err_pipe[2];
@@ -219,7 +225,7 @@ RunResult run_velmora(const TempDrives& drives, const RunOptions& options) {
     if (child == 0) {
         close(out_pipe[0]);
         close(err_pipe[0]);
-        exec_child(options, cwd, env, out_pipe[1], err_pipe[1]);
+        exec_child(options, cwd.c_str(), argv.data(), envp.data(), out_pipe[1], err_pipe[1]);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
