@@ -54,9 +54,6 @@ constexpr int16_t ERASE_COLUMN = 26;
 constexpr int16_t ERASE_WIDTH = 32;
 constexpr int16_t DELETE_ERASE_WIDTH = 39;
 
-// Drive letter, colon, directory, backslash and file name.
-constexpr size_t WAD_PATH_SIZE = 2 + PATH_TEXT_SIZE + 1 + sizeof(WadRecord::file_name);
-
 void show(const DialogLine& line) {
     if (line.text != nullptr) {
         put_text(MARKER_NONE, line.row, line.column, line.colour, "%s", line.text);
@@ -118,7 +115,8 @@ bool current_directory_of(int drive, char* out, size_t size) {
            std::snprintf(out, size, "%s", current + 2) < static_cast<int>(size);
 }
 
-// The full DOS name of the file the list entry names, with one backslash before the name.
+} // namespace
+
 bool wad_file_path(const WadRecord& wad, char* out, size_t size) {
     int drive = wad.drive != 0 ? wad.drive : program_state.start_drive;
     char directory[PATH_TEXT_SIZE];
@@ -135,6 +133,8 @@ bool wad_file_path(const WadRecord& wad, char* out, size_t size) {
                                 separator, wad.file_name);
     return written > 0 && static_cast<size_t>(written) < size;
 }
+
+namespace {
 
 // Read-only files go too: the attributes are cleared first. No message reports a failure.
 bool delete_wad_file(const WadRecord& wad) {

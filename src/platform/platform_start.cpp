@@ -7,6 +7,7 @@
 #include "platform/screen_settings.h"
 #include "platform/sdl_display.h"
 #include "platform/terminal_display.h"
+#include "platform/wad_titles.h"
 
 #include <unistd.h>
 
@@ -234,6 +235,7 @@ MachineSettings read_settings(const DisplayChoice** display) {
     *display = &display_setting();
     settings.mouse = mouse_setting();
     settings.vga_graphics = switch_setting("VELMORA_VGA", true);
+    wad_titles_start(switch_setting("VELMORA_TITLES", false));
     settings.input_path = path_setting("VELMORA_INPUT", settings.start_dir);
     settings.screen_path = path_setting("VELMORA_SCREEN", settings.start_dir);
     platform_screen = ScreenSettings{};

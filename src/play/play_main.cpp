@@ -5,6 +5,7 @@
 #include "play/play_options.h"
 #include "play/runners.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         std::cerr << "velmora-play: " << error << "\n" << USAGE << std::endl;
         return PLAY_FAILED;
     }
+    setenv("VELMORA_TITLES", "1", 0); // a player's page shows titles, unless told otherwise
     std::vector<std::string> launcher = {own_directory() + LAUNCHER_NAME};
     launcher.insert(launcher.end(), options.launcher_args.begin(), options.launcher_args.end());
     // As a DOS menu batch file loops: the page, the game, and the page again.
