@@ -123,7 +123,7 @@ const std::vector<std::string>* text_file_names(int dir_fd) {
     return &known.names;
 }
 
-// A link is followed only to a file inside the drives; what is not a plain file is no text.
+// A link is followed only to a file inside the drives.
 HostFd open_text_file(int dir_fd, const std::string& name) {
     const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     HostEntry entry;
@@ -134,32 +134,18 @@ HostFd open_text_file(int dir_fd, const std::string& name) {
     if (file.fd < 0 && errno == ELOOP && host_follow_link(entry)) {
         file = HostFd(openat(entry.target_fd, entry.target_name.c_str(), flags));
     }
-    struct stat info;
-    if (file.fd >= 0 && (fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        return HostFd();
-    }
     return file;
 }
 
+// The start of the file in one read. What is no plain file fails here: a directory, a pipe.
 bool read_text_file(const HostFd& file, std::string& text) {
     text.resize(TEXT_FILE_READ_LIMIT);
-    size_t length = 0;
-    while (length < text.size()) {
-        ssize_t got =
-            pread(file.fd, text.data() + length, text.size() - length, static_cast<off_t>(length));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        length += static_cast<size_t>(got);
-    }
-    text.resize(length);
-    return true;
+    ssize_t got;
+    do {
+        got = pread(file.fd, text.data(), text.size(), 0);
+    } while (got < 0 && errno == EINTR);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return got >= 0;
 }
 
 // The title of the text file beside a WAD: its host name with the extension .txt in any

@@ -16,6 +16,17 @@ struct TitleCase {
     std::string title; // code page 437
 };
 
+template <size_t N>
+void expect_titles(const TitleCase (&cases)[N], bool (*title_of)(std::string_view, std::string&)) {
+    for (const TitleCase& c : cases) {
+        std::string title;
+        EXPECT_EQ(title_of(c.text, title), c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(title, c.title) << c.name;
+        }
+    }
+}
+
 TEST(WadTitles, TheFirstTitleFieldOfTheText) {
     const TitleCase cases[] = {
         {"the archive's layout", "Title                   : Alien Vendetta\n", true,
@@ -36,13 +47,7 @@ TEST(WadTitles, TheFirstTitleFieldOfTheText) {
         {"a control character", "Title : Bell\x07\n", false, ""},
         {"an empty file", "", false, ""},
     };
-    for (const TitleCase& c : cases) {
-        std::string title;
-        EXPECT_EQ(text_file_title(c.text, title), c.found) << c.name;
-        if (c.found) {
-            EXPECT_EQ(title, c.title) << c.name;
-        }
-    }
+    expect_titles(cases, text_file_title);
 }
 
 TEST(WadTitles, TheLongNameOfAFileReachedByAnAlias) {
@@ -55,13 +60,7 @@ TEST(WadTitles, TheLongNameOfAFileReachedByAnAlias) {
         {"an 8.3 name in lower case", "castle.wad", false, ""},
         {"a character outside the font", "\xF0\x9F\x9A\x80 Rocket.wad", false, ""},
     };
-    for (const TitleCase& c : cases) {
-        std::string title;
-        EXPECT_EQ(long_name_title(c.text, title), c.found) << c.name;
-        if (c.found) {
-            EXPECT_EQ(title, c.title) << c.name;
-        }
-    }
+    expect_titles(cases, long_name_title);
 }
 
 TEST(WadTitles, EveryGlyphOfTheFontComesBackAsItsByte) {
