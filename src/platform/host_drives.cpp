@@ -1001,6 +1001,10 @@ bool host_follow_link(HostEntry& entry) {
     return follow_file_link(entry);
 }
 
+bool host_list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
+    return list_directory(dir_fd, entries);
+}
+
 void host_entries_changed() {
     for (HostDrive& drive : machine.drives) {
         drive.visit = DirectoryVisit{};

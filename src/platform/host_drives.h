@@ -6,8 +6,11 @@
 // between the look-up and the use can then lead nowhere outside the drives.
 #pragma once
 
+#include "platform/dos_names.h"
+
 #include <string>
 #include <utility>
+#include <vector>
 
 // An open host descriptor, closed when its holder goes.
 struct HostFd {
@@ -59,6 +62,10 @@ bool host_target_entry(const char* dos_path, HostEntry& target);
 // A file entry that is a link gets its target: the file inside the drives it leads to.
 // False when it leads anywhere else.
 bool host_follow_link(HostEntry& entry);
+
+// Every entry of the host directory dir_fd that DOS sees, with its DOS name, in the order
+// the host lists them: the names a search of it gives.
+bool host_list_directory(int dir_fd, std::vector<DosNamedEntry>& entries);
 
 // The platform changed what a directory holds: names and sizes kept from it are looked at
 // again.

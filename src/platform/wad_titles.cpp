@@ -5,12 +5,13 @@
 #include "platform/host_drives.h"
 #include "platform/platform.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -19,23 +20,32 @@
 namespace {
 
 constexpr std::string_view TITLE_FIELD_NAME = "Title";
+// Each directory kept holds a handle; beyond this many the least used one goes, so that the
+// program's own files can always be opened.
+constexpr size_t TITLE_DIRECTORY_LIMIT = 64;
+// "C:", the DOS path of a drive's root directory as the core gives directories.
+constexpr size_t DOS_ROOT_LENGTH = 2;
 constexpr std::string_view TEXT_FILE_EXTENSION = ".txt";
 constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 // The Title field stands near the top of the text file; a file larger than this is read
 // only this far, so that no large file beside a WAD slows the page down.
 constexpr size_t TEXT_FILE_READ_LIMIT = 65536;
 
-// The names of a directory's text files, in the order the host lists them.
-struct TextFileNames {
+// A directory that holds listed WADs: its handle, reached once by its DOS path, and its
+// entries as DOS names them, looked at again only when it has changed.
+struct TitleDirectory {
+    HostFd fd;
+    uint64_t last_use = 0;
     bool listed = false;
     timespec modified{};
-    std::vector<std::string> names;
+    std::vector<DosNamedEntry> entries;
 };
 
 struct TitleMachine {
     bool shown = false;
-    // By device and inode: each directory is listed once however many WADs it holds.
-    std::map<std::pair<dev_t, ino_t>, TextFileNames> directories;
+    // By DOS path: each directory is reached and listed once, however many WADs it holds.
+    std::map<std::string, TitleDirectory, std::less<>> directories;
+    uint64_t uses = 0;
 };
 
 TitleMachine titles;
@@ -85,42 +95,76 @@ std::string_view without_extension(std::string_view name) {
     return name.substr(0, std::min(name.rfind('.'), name.size()));
 }
 
-bool read_text_file_names(int dir_fd, std::vector<std::string>& names) {
-    int readable = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = readable < 0 ? nullptr : fdopendir(readable);
-    if (dir == nullptr) {
-        if (readable >= 0) {
-            close(readable);
-        }
-        return false;
-    }
-    while (const dirent* entry = readdir(dir)) {
-        if (has_text_extension(entry->d_name)) {
-            names.emplace_back(entry->d_name);
-        }
-    }
-    closedir(dir);
-    return true;
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The text files of a directory, listed again only when the directory has changed.
-const std::vector<std::string>* text_file_names(int dir_fd) {
+// The entry a DOS name, in any case, stands for.
+const DosNamedEntry* entry_named(const std::vector<DosNamedEntry>& entries,
+                                 std::string_view dos_name) {
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const DosNamedEntry& entry) {
+        return dos_name.size() < DOS_NAME_SIZE && entry.dos_name[dos_name.size()] == '\0' &&
+               same_start_ignoring_case(entry.dos_name, dos_name.data(), dos_name.size());
+    });
+    return found == entries.end() ? nullptr : &*found;
+}
+
+const TitleDirectory* title_directory(std::string_view dos_directory);
+
+// A subdirectory is opened from its parent's handle by the host name its DOS name stands
+// for; a drive's root, and a link, which only the walk from the root may follow, take the
+// walk through the drives.
+HostFd open_dos_directory(std::string_view dos_directory) {
+    size_t slash = dos_directory.rfind('\\');
+    const TitleDirectory* parent = slash == std::string_view::npos || slash < DOS_ROOT_LENGTH
+                                       ? nullptr
+                                       : title_directory(dos_directory.substr(0, slash));
+    const DosNamedEntry* entry =
+        parent == nullptr ? nullptr : entry_named(parent->entries, dos_directory.substr(slash + 1));
+    if (entry != nullptr && entry->is_directory) {
+        HostFd opened(openat(parent->fd.fd, entry->host_name.c_str(),
+                             O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (opened.fd >= 0) {
+            return opened;
+        }
+    }
+    HostEntry walked;
+    std::string path = std::string(dos_directory) + "\\.";
+    if (!host_find_entry(path.c_str(), walked) || !walked.is_directory) {
+        return HostFd();
+    }
+    return HostFd(fcntl(walked.dir_fd, F_DUPFD_CLOEXEC, 0));
+}
+
+void forget_least_used_directory() {
+    auto least = std::min_element(
+        titles.directories.begin(), titles.directories.end(),
+        [](const auto& a, const auto& b) { return a.second.last_use < b.second.last_use; });
+    titles.directories.erase(least);
+}
+
+// The directory with its entries as it holds them now; nullptr when it cannot be reached.
+const TitleDirectory* title_directory(std::string_view dos_directory) {
+    auto place = titles.directories.find(dos_directory);
+    if (place == titles.directories.end()) {
+        HostFd opened = open_dos_directory(dos_directory);
+        if (titles.directories.size() >= TITLE_DIRECTORY_LIMIT) {
+            forget_least_used_directory();
+        }
+        place = titles.directories.emplace(std::string(dos_directory), TitleDirectory{}).first;
+        place->second.fd = std::move(opened);
+    }
+    TitleDirectory& dir = place->second;
+    dir.last_use = ++titles.uses;
     struct stat info;
-    if (fstat(dir_fd, &info) != 0) {
+    if (dir.fd.fd < 0 || fstat(dir.fd.fd, &info) != 0) {
         return nullptr;
     }
-    TextFileNames& known = titles.directories[{info.st_dev, info.st_ino}];
-    if (!known.listed || known.modified.tv_sec != info.st_mtim.tv_sec ||
-        known.modified.tv_nsec != info.st_mtim.tv_nsec) {
-        known.names.clear();
-        if (!read_text_file_names(dir_fd, known.names)) {
-            titles.directories.erase({info.st_dev, info.st_ino});
-            return nullptr;
-        }
-        known.listed = true;
-        known.modified = info.st_mtim;
+    if (!dir.listed || !same_time(dir.modified, info.st_mtim)) {
+        dir.listed = host_list_directory(dir.fd.fd, dir.entries);
+        dir.modified = info.st_mtim;
     }
-    return &known.names;
+    return dir.listed ? &dir : nullptr;
 }
 
 // A link is followed only to a file inside the drives.
@@ -150,17 +194,15 @@ bool read_text_file(const HostFd& file, std::string& text) {
 
 // The title of the text file beside a WAD: its host name with the extension .txt in any
 // case; of several such files, the first the host lists that gives one.
-bool text_file_beside(int dir_fd, std::string_view wad_name, std::string& title) {
-    const std::vector<std::string>* names = text_file_names(dir_fd);
-    if (names == nullptr) {
-        return false;
-    }
+bool text_file_beside(const TitleDirectory& dir, std::string_view wad_name, std::string& title) {
     std::string_view base = without_extension(wad_name);
-    for (const std::string& name : *names) {
-        if (name.size() != base.size() + TEXT_FILE_EXTENSION.size() || !name.starts_with(base)) {
+    for (const DosNamedEntry& entry : dir.entries) {
+        const std::string& name = entry.host_name;
+        if (entry.is_directory || name.size() != base.size() + TEXT_FILE_EXTENSION.size() ||
+            !name.starts_with(base) || !has_text_extension(name)) {
             continue;
         }
-        HostFd file = open_text_file(dir_fd, name);
+        HostFd file = open_text_file(dir.fd.fd, name);
         std::string text;
         if (file.fd >= 0 && read_text_file(file, text) && text_file_title(text, title)) {
             return true;
@@ -206,11 +248,16 @@ bool machine_shows_titles() {
 }
 
 bool dos_wad_title(const char* path, char title[WAD_TITLE_SIZE]) {
-    HostEntry entry;
+    std::string_view dos_path = path;
+    size_t slash = dos_path.rfind('\\');
+    const TitleDirectory* dir =
+        slash == std::string_view::npos ? nullptr : title_directory(dos_path.substr(0, slash));
+    const DosNamedEntry* wad =
+        dir == nullptr ? nullptr : entry_named(dir->entries, dos_path.substr(slash + 1));
     std::string found;
-    if (!host_find_entry(path, entry) || entry.is_directory ||
-        !(text_file_beside(entry.dir_fd, entry.name, found) ||
-          long_name_title(entry.name, found))) {
+    if (wad == nullptr || wad->is_directory ||
+        !(text_file_beside(*dir, wad->host_name, found) ||
+          long_name_title(wad->host_name, found))) {
         return false;
     }
     std::snprintf(title, WAD_TITLE_SIZE, "%s", found.c_str());

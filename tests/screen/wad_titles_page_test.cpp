@@ -199,3 +199,44 @@ TEST_F(TitlesPage, HandWrittenDescriptionsWinAndARescanShowsTitlesAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// More directories than the titles keep at once, two levels deep, sorted by their titles:
+// every page shows the title of each of its WADs.
+TEST(TitlesOfManyDirectories, EveryPageShowsItsTitles) {
+    TempDrives drives;
+    constexpr int COUNT = 120;
+    ShownWads expected;
+    for (int i = 1; i <= COUNT; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", i);
+        fs::path dir =
+            drives.d / "PACKS" / ("G" + std::to_string(i % 7)) / (std::string("P") + number);
+        fs::create_directories(dir);
+        write_wad(dir / (std::string("W") + number + ".WAD"), map_lumps(1));
+        write_file(dir / (std::string("W") + number + ".txt"),
+                   std::string("Title : Pack ") + number + "\n");
+        expected.emplace_back(std::string("W") + number + "    ",
+                              padded16(std::string("Pack ") + number));
+    }
+    write_file(drives.c / "VELMORA2.CFG", dos_text("WADDIR D:\\PACKS /S\nSORTFILES INFO\n"));
+    fs::path first = drives.root / "first.txt";
+    fs::path second = drives.root / "second.txt";
+    fs::path third = drives.root / "third.txt";
+    RunOptions options;
+    options.args = {"/R"};
+    options.env = {{"VELMORA_TITLES", "1"}};
+    options.script = "snap " + first.string() + "\nkey PGUP\nsnap " + second.string() +
+                     "\nkey PGUP\nsnap " + third.string() + "\nkey ENTER\n";
+    RunResult result = run_velmora(drives, options);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    ShownWads shown = shown_wads(read_file(first));
+    for (const fs::path& page : {second, third}) {
+        ShownWads more = shown_wads(read_file(page));
+        shown.insert(shown.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+} // namespace
