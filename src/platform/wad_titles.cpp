@@ -46,6 +46,7 @@ struct TitleMachine {
     // By DOS path: each directory is reached and listed once, however many WADs it holds.
     std::map<std::string, TitleDirectory, std::less<>> directories;
     uint64_t uses = 0;
+    std::vector<char> read_buffer; // the start of one text file at a time
 };
 
 TitleMachine titles;
@@ -182,13 +183,14 @@ HostFd open_text_file(int dir_fd, const std::string& name) {
 }
 
 // The start of the file in one read. What is no plain file fails here: a directory, a pipe.
-bool read_text_file(const HostFd& file, std::string& text) {
-    text.resize(TEXT_FILE_READ_LIMIT);
+bool read_text_file(const HostFd& file, std::string_view& text) {
+    std::vector<char>& buffer = titles.read_buffer;
+    buffer.resize(TEXT_FILE_READ_LIMIT);
     ssize_t got;
     do {
-        got = pread(file.fd, text.data(), text.size(), 0);
+        got = pread(file.fd, buffer.data(), buffer.size(), 0);
     } while (got < 0 && errno == EINTR);
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    text = std::string_view(buffer.data(), got > 0 ? static_cast<size_t>(got) : 0);
     return got >= 0;
 }
 
@@ -203,7 +205,7 @@ bool text_file_beside(const TitleDirectory& dir, std::string_view wad_name, std:
             continue;
         }
         HostFd file = open_text_file(dir.fd.fd, name);
-        std::string text;
+        std::string_view text;
         if (file.fd >= 0 && read_text_file(file, text) && text_file_title(text, title)) {
             return true;
         }
