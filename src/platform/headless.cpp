@@ -234,6 +234,16 @@ std::string parse_snap_event(const std::vector<std::string>& words, const LineCo
     return "";
 }
 
+std::string parse_wait_event(const std::vector<std::string>& words, const LineContext& context,
+                             HeadlessEvent* event) {
+    if (words.size() != 2) {
+        return "wait takes one path";
+    }
+    event->kind = HEADLESS_WAIT;
+    event->path = host_path_from(context.base_dir, words[1]);
+    return "";
+}
+
 std::string parse_event(const std::vector<std::string>& words, const LineContext& context,
                         HeadlessEvent* event) {
     const std::string& verb = words[0];
@@ -248,6 +258,9 @@ std::string parse_event(const std::vector<std::string>& words, const LineContext
     }
     if (verb == "snap") {
         return parse_snap_event(words, context, event);
+    }
+    if (verb == "wait") {
+        return parse_wait_event(words, context, event);
     }
     return "unknown event " + quoted(verb);
 }
@@ -418,6 +431,22 @@ void take_mouse_event(const HeadlessEvent& event) {
     headless.mouse_buttons = event.buttons;
 }
 
+// A test holds the machine here, between two events, while it changes the host: the
+// machine goes on once a line (or the end) can be read from the file, a FIFO the test
+// writes to when it is done. A file that cannot be opened holds nothing.
+void wait_for_line(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    char byte = '\0';
+    ssize_t got = 0;
+    do {
+        got = read(fd, &byte, 1);
+    } while ((got > 0 && byte != '\n') || (got < 0 && errno == EINTR));
+    close(fd);
+}
+
 // One key-ready test: true when the event it reaches is a key. Each test that finds no
 // key takes one event (a mouse state or one test of an idle run); snaps on the way are
 // taken without a test of their own.
@@ -448,6 +477,10 @@ bool headless_key_ready() {
             return false;
         case HEADLESS_SNAP:
             write_page(event.path);
+            ++headless.next_event;
+            continue;
+        case HEADLESS_WAIT:
+            wait_for_line(event.path);
             ++headless.next_event;
             continue;
         }

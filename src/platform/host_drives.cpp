@@ -18,6 +18,7 @@
 #include <ctime>
 #include <deque>
 #include <limits>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -116,6 +117,9 @@ struct HostMachine {
     std::deque<HostSearch> searches;
     int16_t next_search_id = 0;
     std::deque<CachedListing> listings;
+    // The files given an identity in this run: identity n is files[n - 1].
+    std::vector<HostFileId> files;
+    std::map<std::pair<uint64_t, uint64_t>, uint32_t> identities;
 };
 
 HostMachine machine;
@@ -336,6 +340,7 @@ bool read_listing(int dir_fd, std::vector<DosNamedEntry>& entries) {
     bool read = read_entries(dir_fd, [&](const dirent64& entry) {
         HostEntryKind kind = entry_kind(dir_fd, entry.d_name, entry.d_type);
         entries.push_back(DosNamedEntry{entry.d_name, {}, kind == HOST_ENTRY_DIRECTORY});
+        entries.back().inode = entry.d_ino;
         kinds.push_back(kind);
     });
     if (!read) {
@@ -381,17 +386,30 @@ void remember_listing(const struct stat& info, time_t read_at,
     }
 }
 
-bool list_directory_as(int dir_fd, const struct stat& info, std::vector<DosNamedEntry>& entries) {
+// The directory's entries as it holds them now: the kept listing when the directory has
+// not changed since, else a fresh one read into scratch. nullptr when it cannot be read.
+const std::vector<DosNamedEntry>* listing_now(int dir_fd, const struct stat& info,
+                                              std::vector<DosNamedEntry>& scratch) {
     if (const CachedListing* listing = cached_listing(info)) {
-        entries = listing->entries;
-        return true;
+        return &listing->entries;
     }
     time_t read_at = std::time(nullptr);
-    if (!read_listing(dir_fd, entries)) {
-        return false;
+    if (!read_listing(dir_fd, scratch)) {
+        return nullptr;
     }
-    remember_listing(info, read_at, entries);
-    return true;
+    for (DosNamedEntry& entry : scratch) {
+        entry.device = info.st_dev;
+    }
+    remember_listing(info, read_at, scratch);
+    return &scratch;
+}
+
+bool list_directory_as(int dir_fd, const struct stat& info, std::vector<DosNamedEntry>& entries) {
+    const std::vector<DosNamedEntry>* listing = listing_now(dir_fd, info, entries);
+    if (listing != nullptr && listing != &entries) {
+        entries = *listing;
+    }
+    return listing != nullptr;
 }
 
 // Every entry of a host directory that DOS sees, with its DOS name, in the host's order.
@@ -874,6 +892,7 @@ bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
         data.attributes = DOS_ATTR_DIRECTORY;
         return true;
     }
+    data.identity = host_identity_of({entry.device, entry.inode});
     return describe_file(dir_fd, entry, data);
 }
 
@@ -898,22 +917,32 @@ void add_matches(int dir_fd, const std::vector<DosNamedEntry>& entries, VisitedE
     }
 }
 
+// A directory named by a DOS path, with its handle: lent by the walk or held here.
+struct OpenedDirectory {
+    HostEntry entry;
+    HostFd held;
+    int fd = -1;
+};
+
+bool open_dos_directory(const char* dos_path, OpenedDirectory& dir) {
+    if (!resolve_path(dos_path, dir.entry, false) || !dir.entry.exists || !dir.entry.is_directory) {
+        return false;
+    }
+    dir.fd = dir.entry.dir_fd;
+    if (dir.entry.name != ".") {
+        dir.held = open_directory(dir.entry.dir_fd, dir.entry.name);
+        dir.fd = dir.held.fd;
+    }
+    return dir.fd >= 0;
+}
+
 // A search of another directory than the current one of the current drive.
 void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
                       std::vector<DosFindData>& matches) {
-    HostEntry dir;
+    OpenedDirectory dir;
     std::vector<DosNamedEntry> entries;
-    if (!resolve_path(parts.directory.c_str(), dir, false) || !dir.exists || !dir.is_directory) {
-        return;
-    }
-    HostFd opened;
-    int dir_fd = dir.dir_fd;
-    if (dir.name != ".") {
-        opened = open_directory(dir.dir_fd, dir.name);
-        dir_fd = opened.fd;
-    }
-    if (dir_fd >= 0 && list_directory(dir_fd, entries)) {
-        add_matches(dir_fd, entries, nullptr, parts, attribute_mask, matches);
+    if (open_dos_directory(parts.directory.c_str(), dir) && list_directory(dir.fd, entries)) {
+        add_matches(dir.fd, entries, nullptr, parts, attribute_mask, matches);
     }
 }
 
@@ -1158,4 +1187,49 @@ bool host_drive_root(int drive, std::string& root) {
     }
     root = host->root;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Files by identity
+
+uint32_t host_identity_of(const HostFileId& file) {
+    auto [place, added] = machine.identities.try_emplace({file.device, file.inode}, 0);
+    if (added) {
+        machine.files.push_back(file);
+        place->second = static_cast<uint32_t>(machine.files.size());
+    }
+    return place->second;
+}
+
+bool host_file_of_identity(uint32_t identity, HostFileId& file) {
+    if (identity == 0 || identity > machine.files.size()) {
+        return false;
+    }
+    file = machine.files[identity - 1];
+    return true;
+}
+
+bool dos_file_name_now(const char* directory, uint32_t identity,
+                       char (&name)[sizeof DosFindData::name]) {
+    quit_signals_act();
+    HostFileId file;
+    OpenedDirectory dir;
+    struct stat info;
+    if (!host_file_of_identity(identity, file) || directory == nullptr ||
+        !open_dos_directory(directory, dir) || fstat(dir.fd, &info) != 0) {
+        return false;
+    }
+    std::vector<DosNamedEntry> scratch;
+    const std::vector<DosNamedEntry>* entries = listing_now(dir.fd, info, scratch);
+    if (entries == nullptr) {
+        return false;
+    }
+    for (const DosNamedEntry& entry : *entries) {
+        if (entry.inode == file.inode && entry.device == file.device && !entry.is_directory) {
+            static_assert(sizeof name == sizeof entry.dos_name);
+            std::memcpy(name, entry.dos_name, sizeof name);
+            return true;
+        }
+    }
+    return false;
 }

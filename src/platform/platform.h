@@ -99,8 +99,10 @@ struct DosFindData {
     char name[13];      // upper-case 8.3 name, for example "MYLEVEL.WAD"
     uint8_t attributes; // DOS_ATTR_ bits
     uint32_t size;      // file size in bytes (0 for a directory)
-    int16_t search;     // the platform's handle of the search; not for the caller
-    int16_t position;   // the platform's position in the search; not for the caller
+    uint32_t
+        identity;   // the file itself for the whole run (see dos_file_name_now); 0 for a directory
+    int16_t search; // the platform's handle of the search; not for the caller
+    int16_t position; // the platform's position in the search; not for the caller
 };
 
 // Searches a directory for names matching a DOS pattern ("*.WAD", "*.*", optionally with
@@ -109,6 +111,14 @@ struct DosFindData {
 // order of their DOS names. False when nothing (more) matches.
 bool dos_find_first(const char* pattern, uint8_t attribute_mask, DosFindData* found);
 bool dos_find_next(DosFindData* found);
+
+// A file keeps the identity a search gave it for the whole run, whatever name it has or
+// loses: the host's names of long-named files are aliases numbered in the order the host
+// lists a directory, and they move when that directory changes. This is the name the file
+// has now in the directory (a DOS path, such as "C:." or "D:\WADS"), as a fresh look at
+// the directory names it; false when the directory holds the file no longer.
+bool dos_file_name_now(const char* directory, uint32_t identity,
+                       char (&name)[sizeof DosFindData::name]);
 
 // Sets a file's attributes (0 = none: no longer read-only).
 bool dos_set_attributes(const char* path, uint8_t attributes);

@@ -1,5 +1,6 @@
 #include "screen/page_drawing.h"
 
+#include "catalogue/wad_files.h"
 #include "driver/program_state.h"
 #include "screen/text_grid.h"
 #include "screen/wad_list_page.h"
@@ -182,6 +183,7 @@ void draw_page_arrows(int16_t hover_arrow) {
 }
 
 void draw_wad_page() {
+    follow_wad_files(program_state.current_page * WADS_PER_PAGE, WADS_PER_PAGE);
     for (int16_t position = 1; position <= WADS_PER_PAGE; ++position) {
         draw_wad_cell(position);
     }
