@@ -1,5 +1,6 @@
 #include "catalogue/catalogue_file.h"
 
+#include "catalogue/catalogue_notes.h"
 #include "catalogue/description_conversion.h"
 #include "catalogue/wad_records.h"
 #include "driver/fatal_exit.h"
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -67,14 +70,24 @@ void write_line(CatalogueWriter& writer, WadRecord* record) {
     writer.length += static_cast<size_t>(length);
 }
 
-// The catalogue is read one character ahead, as a stream with one character pushed back.
+// The catalogue's text is read one character ahead, as a stream with one character pushed
+// back.
 struct CatalogueReader {
-    DosFile* file;
-    int next; // the character not yet taken, DOS_EOF at the end of the file
+    const std::string& text;
+    size_t at; // where the character after next stands
+    int next;  // the character not yet taken, DOS_EOF at the end of the text
 };
 
 void advance(CatalogueReader& reader) {
-    reader.next = dos_getc(reader.file);
+    reader.next = reader.at < reader.text.size()
+                      ? static_cast<unsigned char>(reader.text[reader.at])
+                      : DOS_EOF;
+    reader.at = std::min(reader.at + 1, reader.text.size() + 1);
+}
+
+// Where the character not yet taken stands in the text.
+size_t position(const CatalogueReader& reader) {
+    return reader.at - 1;
 }
 
 bool is_white_space(int c) {
@@ -134,21 +147,81 @@ int8_t drive_number(const char* token) {
     return static_cast<int8_t>(value);
 }
 
-// One catalogue line into the working record; false at the end of the file.
-bool read_line(CatalogueReader& reader, WadRecord* working) {
+// One catalogue line; false at the end of the text.
+bool read_line(CatalogueReader& reader, CatalogueLine& line) {
     skip_white_space(reader);
     if (at_end(reader)) {
         return false;
     }
+    WadRecord& working = line.fields;
+    line.begin = position(reader);
     char drive[DRIVE_TOKEN_SIZE];
     read_token(reader, drive, sizeof drive);
-    working->drive = drive_number(drive);
-    read_token(reader, working->directory, sizeof working->directory);
-    read_token(reader, working->file_name, sizeof working->file_name);
+    working.drive = drive_number(drive);
+    read_token(reader, working.directory, sizeof working.directory);
+    skip_white_space(reader);
+    line.name_begin = position(reader);
+    read_token(reader, working.file_name, sizeof working.file_name);
+    line.name_end = position(reader);
     // The skip crosses line ends: a line without a description takes the next line's.
     skip_white_space(reader);
-    read_description(reader, working->description);
+    read_description(reader, working.description);
+    line.end = position(reader);
     return true;
+}
+
+std::vector<CatalogueLine> read_lines(const std::string& text) {
+    CatalogueReader reader{text, 0, DOS_EOF};
+    advance(reader);
+    std::vector<CatalogueLine> lines;
+    CatalogueLine line{};
+    while (read_line(reader, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The whole file as text: line ends as line feeds, up to a Ctrl-Z.
+bool read_text(const char* name, std::string& text) {
+    DosFile* file = dos_open(name, DOS_READ_TEXT);
+    if (file == nullptr) {
+        return false;
+    }
+    char piece[CATALOGUE_WRITE_SIZE];
+    for (size_t got; (got = dos_read(file, piece, sizeof piece)) > 0;) {
+        text.append(piece, got);
+    }
+    dos_close(file);
+    return true;
+}
+
+// The text with every line's mended name in place and the dropped lines left out; all
+// else stays as it was.
+std::string mended_text(const std::string& text, const std::vector<CatalogueLine>& lines) {
+    std::string mended;
+    size_t copied = 0;
+    for (const CatalogueLine& line : lines) {
+        mended.append(text, copied, line.begin - copied);
+        if (!line.dropped) {
+            mended.append(text, line.begin, line.name_begin - line.begin);
+            mended += line.fields.file_name;
+            mended.append(text, line.name_end, line.end - line.name_end);
+        }
+        copied = line.end;
+    }
+    mended.append(text, copied, std::string::npos);
+    return mended;
+}
+
+// Written as every catalogue is; when it cannot be, this run still reads the mended lines
+// and the next start mends the file again.
+bool write_text(const char* name, const std::string& text) {
+    DosFile* file = dos_open(name, DOS_WRITE_TEXT);
+    if (file == nullptr) {
+        return false;
+    }
+    bool written = dos_write(file, text.data(), text.size());
+    return dos_close(file) && written;
 }
 
 // 0 when both name the same file: the same drive, and directory and file name equal
@@ -181,29 +254,37 @@ void build_location_index(LocationIndex* index) {
     });
 }
 
-void add_record_from_line(const WadRecord* line) {
+// The record reaches the file the notes know for the line, if any.
+void add_record_from_line(const CatalogueLine& line) {
     if (program_state.wads.count >= WAD_LIST_CAPACITY) {
         return;
     }
     WadRecord* record = new_wad_record();
-    record->drive = line->drive;
-    std::memcpy(record->directory, line->directory, sizeof record->directory);
-    std::memcpy(record->file_name, line->file_name, sizeof record->file_name);
-    std::memcpy(record->description, line->description, sizeof record->description);
+    record->drive = line.fields.drive;
+    std::memcpy(record->directory, line.fields.directory, sizeof record->directory);
+    std::memcpy(record->file_name, line.fields.file_name, sizeof record->file_name);
+    std::memcpy(record->description, line.fields.description, sizeof record->description);
+    record->file_identity = line.present ? line.identity : 0;
     derive_short_name(record);
     append_wad(record);
 }
 
-// Only the first record of a file listed twice gets the description.
-void describe_found_record(const LocationIndex& index, const WadRecord* line) {
+// Only the first record of a file listed twice gets the description. A line the notes
+// know nothing of is noted for the file it gave its description to.
+void describe_found_record(const LocationIndex& index, CatalogueLine& line) {
     const WadList& list = program_state.wads;
     const int16_t* end = index.order + index.count;
+    const WadRecord* key = &line.fields;
     const int16_t* found =
-        std::lower_bound(index.order, end, line, [&](int16_t record, const WadRecord* key) {
-            return compare_location(list.items[record], key) < 0;
+        std::lower_bound(index.order, end, key, [&](int16_t record, const WadRecord* wanted) {
+            return compare_location(list.items[record], wanted) < 0;
         });
-    if (found != end && compare_location(list.items[*found], line) == 0) {
-        std::memcpy(list.items[*found]->description, line->description, sizeof line->description);
+    if (found != end && compare_location(list.items[*found], key) == 0) {
+        WadRecord* record = list.items[*found];
+        std::memcpy(record->description, key->description, sizeof key->description);
+        if (line.identity == 0) {
+            line.identity = record->file_identity;
+        }
     }
 }
 
@@ -221,29 +302,35 @@ void write_catalogue(const char* name) {
     if (!dos_close(writer.file)) {
         cannot_write_catalogue();
     }
+    note_catalogue_records(name);
 }
 
 void read_catalogue(const char* name) {
-    CatalogueReader reader{dos_open(name, DOS_READ_TEXT), DOS_EOF};
-    if (reader.file == nullptr) {
+    std::string text;
+    if (!read_text(name, text)) {
         fatal_exit(1, "ERROR - Drive read error\n");
     }
-    advance(reader);
+    std::vector<CatalogueLine> lines = read_lines(text);
+    bool noted = !mend_catalogue_lines(name, lines) || write_text(name, mended_text(text, lines));
     // Without the search the lines make the records, and no line looks for one.
     LocationIndex index;
     if (program_state.no_search == 0) {
         build_location_index(&index);
     }
-    WadRecord working{};
-    while (read_line(reader, &working)) {
-        convert_description(&working);
+    for (CatalogueLine& line : lines) {
+        if (line.dropped) {
+            continue;
+        }
+        convert_description(&line.fields);
         if (program_state.no_search != 0) {
-            add_record_from_line(&working);
+            add_record_from_line(line);
         } else {
-            describe_found_record(index, &working);
+            describe_found_record(index, line);
         }
     }
-    dos_close(reader.file);
+    if (noted) {
+        note_catalogue_lines(name, lines);
+    }
     if (program_state.wads.count == 0) {
         dos_delete(name);
         fatal_exit(1, "No WAD files found!\n");

@@ -1209,14 +1209,36 @@ bool host_file_of_identity(uint32_t identity, HostFileId& file) {
     return true;
 }
 
-bool dos_file_name_now(const char* directory, uint32_t identity,
-                       char (&name)[sizeof DosFindData::name]) {
-    quit_signals_act();
+namespace {
+
+// The DOS name of the file among entries, empty when it is none of them.
+void name_of_file(const std::vector<DosNamedEntry>& entries, uint32_t identity,
+                  char (&name)[sizeof DosFindData::name]) {
+    name[0] = '\0';
     HostFileId file;
+    if (!host_file_of_identity(identity, file)) {
+        return;
+    }
+    for (const DosNamedEntry& entry : entries) {
+        if (entry.inode == file.inode && entry.device == file.device && !entry.is_directory) {
+            static_assert(sizeof name == sizeof entry.dos_name);
+            std::memcpy(name, entry.dos_name, sizeof name);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool dos_file_names_now(const char* directory, const uint32_t* identities, int count,
+                        char (*names)[sizeof DosFindData::name]) {
+    quit_signals_act();
+    for (int i = 0; i < count; ++i) {
+        names[i][0] = '\0';
+    }
     OpenedDirectory dir;
     struct stat info;
-    if (!host_file_of_identity(identity, file) || directory == nullptr ||
-        !open_dos_directory(directory, dir) || fstat(dir.fd, &info) != 0) {
+    if (directory == nullptr || !open_dos_directory(directory, dir) || fstat(dir.fd, &info) != 0) {
         return false;
     }
     std::vector<DosNamedEntry> scratch;
@@ -1224,12 +1246,13 @@ bool dos_file_name_now(const char* directory, uint32_t identity,
     if (entries == nullptr) {
         return false;
     }
-    for (const DosNamedEntry& entry : *entries) {
-        if (entry.inode == file.inode && entry.device == file.device && !entry.is_directory) {
-            static_assert(sizeof name == sizeof entry.dos_name);
-            std::memcpy(name, entry.dos_name, sizeof name);
-            return true;
-        }
+    for (int i = 0; i < count; ++i) {
+        name_of_file(*entries, identities[i], names[i]);
     }
-    return false;
+    return true;
+}
+
+bool dos_file_name_now(const char* directory, uint32_t identity,
+                       char (&name)[sizeof DosFindData::name]) {
+    return dos_file_names_now(directory, &identity, 1, &name) && name[0] != '\0';
 }

@@ -120,6 +120,12 @@ bool dos_find_next(DosFindData* found);
 bool dos_file_name_now(const char* directory, uint32_t identity,
                        char (&name)[sizeof DosFindData::name]);
 
+// dos_file_name_now for count files of one directory with one look at it: names[i] is the
+// name of identities[i], empty for a file the directory holds no longer. False, with every
+// name empty, when the directory cannot be read.
+bool dos_file_names_now(const char* directory, const uint32_t* identities, int count,
+                        char (*names)[sizeof DosFindData::name]);
+
 // Sets a file's attributes (0 = none: no longer read-only).
 bool dos_set_attributes(const char* path, uint8_t attributes);
 
@@ -172,6 +178,27 @@ bool dos_close(DosFile* file);
 
 // Closes every open file; writes not yet closed are abandoned (the old files stay).
 void dos_close_all();
+
+// ---------------------------------------------------------------------------------------
+// Notes about a file of the drives, kept on the host beside the machine, never on the drives
+// (a file there would be listed, and would renumber the aliases of its directory). They
+// say which file each line of that file named when it was last written.
+
+constexpr size_t DOS_NOTE_KEY_SIZE = 528; // a drive number, a directory and a file name
+
+// One line's note: the text by which the line names a file (the key), and that file.
+struct DosFileNote {
+    char key[DOS_NOTE_KEY_SIZE];
+    uint32_t identity; // as DosFindData::identity
+};
+
+// The notes kept for the file at the DOS path, at most capacity of them: how many were
+// read. 0 when none are kept for it, or they cannot be read whole.
+int dos_read_file_notes(const char* path, DosFileNote* notes, int capacity);
+
+// Keeps these notes for the file at the DOS path in place of those kept before. False when
+// they cannot be kept; nothing else depends on them.
+bool dos_keep_file_notes(const char* path, const DosFileNote* notes, int count);
 
 // ---------------------------------------------------------------------------------------
 // BIOS keyboard (interrupt 0x16)

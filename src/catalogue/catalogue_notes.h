@@ -1,0 +1,38 @@
+// The host's notes of which file each catalogue line named when the catalogue was last
+// written. Long host names are reached by aliases that move when their directory changes;
+// with the notes a line follows its file to the alias it has now, so that a description
+// stays with the file it was written for.
+#pragma once
+
+#include "catalogue/wad_records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// One line of the catalogue as read, with where it stands in the file's text.
+struct CatalogueLine {
+    WadRecord fields; // drive, directory, file_name and description of the line
+    size_t begin;     // the drive token
+    size_t name_begin;
+    size_t name_end;
+    size_t end; // past the line end that ends the description
+    // The file the line names by the notes (0 for none), whether its directory still holds
+    // it, and the name it has there now.
+    uint32_t identity;
+    bool present;
+    char name_now[13];
+    bool moved;   // the line takes name_now in place of the name it was read with
+    bool dropped; // its name has passed to a file another line is noted for
+};
+
+// Lines whose noted file has another name now take that name; a line left naming a file
+// that another line is noted for is dropped. True when any line changed. Without notes,
+// or with notes of which not one file is still found, nothing changes.
+bool mend_catalogue_lines(const char* catalogue_name, std::vector<CatalogueLine>& lines);
+
+// Notes each line that names a known file, as the catalogue now holds it.
+void note_catalogue_lines(const char* catalogue_name, const std::vector<CatalogueLine>& lines);
+
+// Notes the file of every record, as a catalogue just written from the list holds it.
+void note_catalogue_records(const char* catalogue_name);
