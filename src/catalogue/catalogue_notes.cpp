@@ -124,19 +124,6 @@ void find_noted_files(std::vector<CatalogueLine>& lines) {
     }
 }
 
-// The file that a line's name stands for now; 0 for none.
-uint32_t file_named_now(const WadRecord& fields) {
-    char directory[PATH_TEXT_SIZE + 2];
-    char path[sizeof directory + 1 + sizeof fields.file_name];
-    DosFindData found;
-    constexpr uint8_t ANY_FILE = DOS_ATTR_READ_ONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM;
-    if (!wad_directory_path(fields, directory, sizeof directory)) {
-        return 0;
-    }
-    std::snprintf(path, sizeof path, "%s\\%s", directory, fields.file_name);
-    return dos_find_first(path, ANY_FILE, &found) ? found.identity : 0;
-}
-
 bool taken_by_moved_line(const std::vector<CatalogueLine>& lines, const CatalogueLine& line) {
     return std::any_of(lines.begin(), lines.end(), [&](const CatalogueLine& moved) {
         return moved.moved && moved.identity != line.identity &&
@@ -144,16 +131,16 @@ bool taken_by_moved_line(const std::vector<CatalogueLine>& lines, const Catalogu
     });
 }
 
-// A noted file that has gone leaves its line naming whatever has the name now. Device
-// numbers of a drive can change between runs (a disk plugged in again), and then no noted
-// file of it is found at all: its lines stay.
-bool names_another_file(const CatalogueLine& line, const int* present_on_drive) {
+// A noted file that has gone leaves its line naming whatever has the name now. A note of
+// a disk that came back under another device number says nothing, and its line stays.
+bool names_another_file(const CatalogueLine& line) {
+    char directory[PATH_TEXT_SIZE + 2];
     if (line.identity == 0 || line.present ||
-        present_on_drive[static_cast<uint8_t>(line.fields.drive)] == 0) {
+        !wad_directory_path(line.fields, directory, sizeof directory) ||
+        !dos_file_may_lie_in(directory, line.identity)) {
         return false;
     }
-    uint32_t named = file_named_now(line.fields);
-    return named != 0 && named != line.identity;
+    return !name_is_free_or_own(line.fields, line.identity);
 }
 
 void keep_notes(const char* catalogue_name, const NoteSet& set) {
@@ -174,10 +161,6 @@ bool mend_catalogue_lines(const char* catalogue_name, std::vector<CatalogueLine>
         line.identity = noted_file(*set, line.fields);
     }
     find_noted_files(lines);
-    int present_on_drive[256] = {};
-    for (const CatalogueLine& line : lines) {
-        present_on_drive[static_cast<uint8_t>(line.fields.drive)] += line.present ? 1 : 0;
-    }
     bool changed = false;
     for (CatalogueLine& line : lines) {
         line.moved = line.present && !same_ignoring_case(line.name_now, line.fields.file_name);
@@ -187,8 +170,8 @@ bool mend_catalogue_lines(const char* catalogue_name, std::vector<CatalogueLine>
         }
     }
     for (CatalogueLine& line : lines) {
-        line.dropped = !line.moved && (taken_by_moved_line(lines, line) ||
-                                       names_another_file(line, present_on_drive));
+        line.dropped =
+            !line.moved && (taken_by_moved_line(lines, line) || names_another_file(line));
         changed = changed || line.dropped;
     }
     return changed;

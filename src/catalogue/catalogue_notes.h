@@ -27,8 +27,8 @@ struct CatalogueLine {
 };
 
 // Lines whose noted file has another name now take that name; a line left naming a file
-// that another line is noted for is dropped. True when any line changed. Without notes,
-// or with notes of which not one file is still found, nothing changes.
+// that another line is noted for, or whose noted file has gone and left its name to another
+// file, is dropped. True when any line changed. Without notes nothing changes.
 bool mend_catalogue_lines(const char* catalogue_name, std::vector<CatalogueLine>& lines);
 
 // Notes each line that names a known file, as the catalogue now holds it.

@@ -37,7 +37,7 @@ void follow_wad_files(int first, int count) {
     }
 }
 
-bool name_is_free_or_own(const WadRecord& wad) {
+bool name_is_free_or_own(const WadRecord& wad, uint32_t identity) {
     char directory[PATH_TEXT_SIZE + 2];
     char path[sizeof directory + 1 + sizeof wad.file_name];
     if (!wad_directory_path(wad, directory, sizeof directory)) {
@@ -46,5 +46,5 @@ bool name_is_free_or_own(const WadRecord& wad) {
     std::snprintf(path, sizeof path, "%s\\%s", directory, wad.file_name);
     DosFindData found;
     constexpr uint8_t ANY_FILE = DOS_ATTR_READ_ONLY | DOS_ATTR_HIDDEN | DOS_ATTR_SYSTEM;
-    return !dos_find_first(path, ANY_FILE, &found) || found.identity == wad.file_identity;
+    return !dos_find_first(path, ANY_FILE, &found) || found.identity == identity;
 }

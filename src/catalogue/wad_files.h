@@ -17,6 +17,6 @@ bool follow_wad_file(WadRecord* wad);
 // follow_wad_file for the records of the list from index first, count of them.
 void follow_wad_files(int first, int count);
 
-// Whether the record's last name now names no file of its directory, or its own: a file
-// that has gone may be named by its old name without naming another file.
-bool name_is_free_or_own(const WadRecord& wad);
+// Whether the record's name now names no file of its directory, or the file identity: a
+// file that has gone may be named by its old name without naming another file.
+bool name_is_free_or_own(const WadRecord& wad, uint32_t identity);

@@ -293,7 +293,8 @@ int16_t wads_to_name(const WadRecord* named[WAD_LIST_CAPACITY]) {
     int16_t count = 0;
     for (int i = 0; i < wads.count; ++i) {
         WadRecord* wad = wads.items[i];
-        if (wad->selected && (follow_wad_file(wad) || name_is_free_or_own(*wad))) {
+        if (wad->selected &&
+            (follow_wad_file(wad) || name_is_free_or_own(*wad, wad->file_identity))) {
             named[count++] = wad;
         }
     }

@@ -4,7 +4,7 @@
 //
 //     velmora2 file notes
 //     /home/pat/dos/WADS.DSC
-//     2049 1311021 0 . EVITER~1.WAD        (device, inode, key)
+//     2049 1311021 1766698000123456789 0 . EVITER~1.WAD    (device, inode, birth, key)
 #include "platform/host_drives.h"
 #include "platform/host_output.h"
 #include "platform/platform.h"
@@ -96,8 +96,9 @@ std::string notes_text(const std::string& noted, const DosFileNote* notes, int c
         if (!host_file_of_identity(notes[i].identity, file)) {
             continue;
         }
-        char numbers[48];
-        std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRIu64 " ", file.device, file.inode);
+        char numbers[72];
+        std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRIu64 " %" PRIu64 " ", file.device,
+                      file.inode, file.birth);
         text += numbers;
         text += notes[i].key;
         text += "\n";
@@ -135,8 +136,8 @@ bool parse_number(std::string_view& line, uint64_t& value) {
 
 bool parse_note(std::string_view line, DosFileNote& note) {
     HostFileId file;
-    if (!parse_number(line, file.device) || !parse_number(line, file.inode) || line.empty() ||
-        line.size() >= sizeof note.key) {
+    if (!parse_number(line, file.device) || !parse_number(line, file.inode) ||
+        !parse_number(line, file.birth) || line.empty() || line.size() >= sizeof note.key) {
         return false;
     }
     std::memcpy(note.key, line.data(), line.size());

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 HostFd& HostFd::operator=(HostFd&& other) noexcept {
@@ -119,7 +121,7 @@ struct HostMachine {
     std::deque<CachedListing> listings;
     // The files given an identity in this run: identity n is files[n - 1].
     std::vector<HostFileId> files;
-    std::map<std::pair<uint64_t, uint64_t>, uint32_t> identities;
+    std::map<std::tuple<uint64_t, uint64_t, uint64_t>, uint32_t> identities;
 };
 
 HostMachine machine;
@@ -859,12 +861,37 @@ uint32_t dos_file_size(off_t size) {
     return static_cast<uint32_t>(std::clamp<off_t>(size, 0, largest));
 }
 
-// A file is looked up without following a link; only a link is followed, to its target.
-bool describe_file(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
-    struct stat info;
-    if (fstatat(dir_fd, entry.host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+uint64_t birth_of(const struct statx& info) {
+    if ((info.stx_mask & STATX_BTIME) == 0) {
+        return 0;
+    }
+    return static_cast<uint64_t>(info.stx_btime.tv_sec) * 1000000000u + info.stx_btime.tv_nsec;
+}
+
+// An entry itself, never what a link leads to, with the time it was made.
+bool stat_entry(int dir_fd, const char* name, struct stat& info, uint64_t& birth) {
+    struct statx found;
+    if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &found) != 0) {
         return false;
     }
+    info = {};
+    info.st_mode = found.stx_mode;
+    info.st_size = static_cast<off_t>(found.stx_size);
+    info.st_dev = makedev(found.stx_dev_major, found.stx_dev_minor);
+    info.st_ino = found.stx_ino;
+    birth = birth_of(found);
+    return true;
+}
+
+// A file is looked up without following a link; only a link is followed, to its target.
+// The identity is the entry's own, a link's or a file's.
+bool describe_file(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
+    struct stat info;
+    uint64_t birth = 0;
+    if (!stat_entry(dir_fd, entry.host_name.c_str(), info, birth)) {
+        return false;
+    }
+    data.identity = host_identity_of({entry.device, entry.inode, birth});
     if (S_ISLNK(info.st_mode)) {
         LinkTarget target;
         if (!resolve_link(dir_fd, entry.host_name, target) || target.is_directory ||
@@ -892,7 +919,6 @@ bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
         data.attributes = DOS_ATTR_DIRECTORY;
         return true;
     }
-    data.identity = host_identity_of({entry.device, entry.inode});
     return describe_file(dir_fd, entry, data);
 }
 
@@ -1193,7 +1219,7 @@ bool host_drive_root(int drive, std::string& root) {
 // Files by identity
 
 uint32_t host_identity_of(const HostFileId& file) {
-    auto [place, added] = machine.identities.try_emplace({file.device, file.inode}, 0);
+    auto [place, added] = machine.identities.try_emplace({file.device, file.inode, file.birth}, 0);
     if (added) {
         machine.files.push_back(file);
         place->second = static_cast<uint32_t>(machine.files.size());
@@ -1212,7 +1238,14 @@ bool host_file_of_identity(uint32_t identity, HostFileId& file) {
 namespace {
 
 // The DOS name of the file among entries, empty when it is none of them.
-void name_of_file(const std::vector<DosNamedEntry>& entries, uint32_t identity,
+bool is_file(int dir_fd, const DosNamedEntry& entry, const HostFileId& file) {
+    struct stat info;
+    uint64_t birth = 0;
+    return entry.inode == file.inode && entry.device == file.device && !entry.is_directory &&
+           stat_entry(dir_fd, entry.host_name.c_str(), info, birth) && birth == file.birth;
+}
+
+void name_of_file(int dir_fd, const std::vector<DosNamedEntry>& entries, uint32_t identity,
                   char (&name)[sizeof DosFindData::name]) {
     name[0] = '\0';
     HostFileId file;
@@ -1220,7 +1253,7 @@ void name_of_file(const std::vector<DosNamedEntry>& entries, uint32_t identity,
         return;
     }
     for (const DosNamedEntry& entry : entries) {
-        if (entry.inode == file.inode && entry.device == file.device && !entry.is_directory) {
+        if (is_file(dir_fd, entry, file)) {
             static_assert(sizeof name == sizeof entry.dos_name);
             std::memcpy(name, entry.dos_name, sizeof name);
             return;
@@ -1247,9 +1280,18 @@ bool dos_file_names_now(const char* directory, const uint32_t* identities, int c
         return false;
     }
     for (int i = 0; i < count; ++i) {
-        name_of_file(*entries, identities[i], names[i]);
+        name_of_file(dir.fd, *entries, identities[i], names[i]);
     }
     return true;
+}
+
+bool dos_file_may_lie_in(const char* directory, uint32_t identity) {
+    HostFileId file;
+    OpenedDirectory dir;
+    struct stat info;
+    return directory != nullptr && host_file_of_identity(identity, file) &&
+           open_dos_directory(directory, dir) && fstat(dir.fd, &info) == 0 &&
+           info.st_dev == file.device;
 }
 
 bool dos_file_name_now(const char* directory, uint32_t identity,

@@ -84,6 +84,9 @@ bool host_drive_root(int drive, std::string& root);
 struct HostFileId {
     uint64_t device = 0;
     uint64_t inode = 0;
+    // When the host made the file, in nanoseconds (0 where its file system keeps no such
+    // time): a file made after another was deleted may be given the deleted one's inode.
+    uint64_t birth = 0;
 };
 
 uint32_t host_identity_of(const HostFileId& file);

@@ -126,6 +126,11 @@ bool dos_file_name_now(const char* directory, uint32_t identity,
 bool dos_file_names_now(const char* directory, const uint32_t* identities, int count,
                         char (*names)[sizeof DosFindData::name]);
 
+// False when the file cannot lie in the directory at all, being on another device than the
+// directory is now: a disk mounted again may come back under another device number, and an
+// identity from before then says nothing about its files.
+bool dos_file_may_lie_in(const char* directory, uint32_t identity);
+
 // Sets a file's attributes (0 = none: no longer read-only).
 bool dos_set_attributes(const char* path, uint8_t attributes);
 
