@@ -3,8 +3,20 @@
 #include "driver/program_state.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+void take_name(WadRecord* wad, const char* name) {
+    if (std::strcmp(name, wad->file_name) != 0) {
+        std::snprintf(wad->file_name, sizeof wad->file_name, "%s", name);
+        derive_short_name(wad);
+    }
+}
+
+} // namespace
 
 bool wad_directory_path(const WadRecord& wad, char* out, size_t size) {
     int drive = wad.drive != 0 ? wad.drive : program_state.start_drive;
@@ -23,17 +35,51 @@ bool follow_wad_file(WadRecord* wad) {
         !dos_file_name_now(directory, wad->file_identity, name)) {
         return false;
     }
-    if (std::strcmp(name, wad->file_name) != 0) {
-        std::snprintf(wad->file_name, sizeof wad->file_name, "%s", name);
-        derive_short_name(wad);
-    }
+    take_name(wad, name);
     return true;
 }
 
+namespace {
+
+bool same_directory(const WadRecord& first, const WadRecord& second) {
+    return first.drive == second.drive && std::strcmp(first.directory, second.directory) == 0;
+}
+
+// The records of one directory, from and to (past the last), with one look at it.
+void follow_in_directory(int from, int to) {
+    const WadList& wads = program_state.wads;
+    uint32_t identities[WADS_PER_PAGE];
+    char names[WADS_PER_PAGE][sizeof DosFindData::name];
+    char directory[PATH_TEXT_SIZE + 2];
+    for (int i = from; i < to; ++i) {
+        identities[i - from] = wads.items[i]->file_identity;
+    }
+    if (!wad_directory_path(*wads.items[from], directory, sizeof directory)) {
+        return;
+    }
+    dos_file_names_now(directory, identities, to - from, names);
+    for (int i = from; i < to; ++i) {
+        if (wads.items[i]->file_identity != 0 && names[i - from][0] != '\0') {
+            take_name(wads.items[i], names[i - from]);
+        }
+    }
+}
+
+} // namespace
+
+// Neighbours in the list mostly share a directory: each run of them, up to a page, is named
+// with one look at the directory.
 void follow_wad_files(int first, int count) {
     const WadList& wads = program_state.wads;
-    for (int i = first; i < first + count && i < wads.count; ++i) {
-        follow_wad_file(wads.items[i]);
+    int end = std::min(first + count, static_cast<int>(wads.count));
+    for (int from = first; from < end;) {
+        int to = from + 1;
+        while (to < end && to - from < WADS_PER_PAGE &&
+               same_directory(*wads.items[from], *wads.items[to])) {
+            ++to;
+        }
+        follow_in_directory(from, to);
+        from = to;
     }
 }
 
