@@ -170,10 +170,14 @@ bool read_line(CatalogueReader& reader, CatalogueLine& line) {
     return true;
 }
 
+// A line of a catalogue the program wrote has some 40 characters.
+constexpr size_t TYPICAL_LINE_LENGTH = 40;
+
 std::vector<CatalogueLine> read_lines(const std::string& text) {
     CatalogueReader reader{text, 0, DOS_EOF};
     advance(reader);
     std::vector<CatalogueLine> lines;
+    lines.reserve(text.size() / TYPICAL_LINE_LENGTH + 1);
     CatalogueLine line{};
     while (read_line(reader, line)) {
         lines.push_back(line);
@@ -270,8 +274,8 @@ void add_record_from_line(const CatalogueLine& line) {
 }
 
 // Only the first record of a file listed twice gets the description. A line the notes
-// know nothing of is noted for the file it gave its description to.
-void describe_found_record(const LocationIndex& index, CatalogueLine& line) {
+// know nothing of is noted for the file it gave its description to: true then.
+bool describe_found_record(const LocationIndex& index, CatalogueLine& line) {
     const WadList& list = program_state.wads;
     const int16_t* end = index.order + index.count;
     const WadRecord* key = &line.fields;
@@ -284,8 +288,10 @@ void describe_found_record(const LocationIndex& index, CatalogueLine& line) {
         std::memcpy(record->description, key->description, sizeof key->description);
         if (line.identity == 0) {
             line.identity = record->file_identity;
+            return line.identity != 0;
         }
     }
+    return false;
 }
 
 } // namespace
@@ -311,7 +317,9 @@ void read_catalogue(const char* name) {
         fatal_exit(1, "ERROR - Drive read error\n");
     }
     std::vector<CatalogueLine> lines = read_lines(text);
-    bool noted = !mend_catalogue_lines(name, lines) || write_text(name, mended_text(text, lines));
+    CatalogueMending mending = mend_catalogue_lines(name, lines);
+    bool in_place = mending != CATALOGUE_MENDED || write_text(name, mended_text(text, lines));
+    bool noted_anew = false;
     // Without the search the lines make the records, and no line looks for one.
     LocationIndex index;
     if (program_state.no_search == 0) {
@@ -325,10 +333,11 @@ void read_catalogue(const char* name) {
         if (program_state.no_search != 0) {
             add_record_from_line(line);
         } else {
-            describe_found_record(index, line);
+            noted_anew = describe_found_record(index, line) || noted_anew;
         }
     }
-    if (noted) {
+    // Notes that say what they said are not written again.
+    if (in_place && (mending != CATALOGUE_AS_NOTED || noted_anew)) {
         note_catalogue_lines(name, lines);
     }
     if (program_state.wads.count == 0) {

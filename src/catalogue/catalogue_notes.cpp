@@ -20,6 +20,7 @@ struct NoteSet {
     DosFileNote notes[WAD_LIST_CAPACITY];
     int count;
     int16_t by_key[WAD_LIST_CAPACITY]; // the notes in the order of their keys
+    bool ordered;                      // by_key is made
 };
 
 std::unique_ptr<NoteSet> new_note_set() {
@@ -28,44 +29,59 @@ std::unique_ptr<NoteSet> new_note_set() {
         out_of_memory();
     }
     set->count = 0;
+    set->ordered = false;
     return std::unique_ptr<NoteSet>(set);
 }
 
-// The key names a file as a catalogue line does, by its first three parts.
-void make_key(const WadRecord& fields, char (&key)[DOS_NOTE_KEY_SIZE]) {
-    std::snprintf(key, sizeof key, "%d %s %s", fields.drive, fields.directory, fields.file_name);
+// The key stands for a catalogue line's first three parts, drive, directory and file name,
+// the names in upper case as the catalogue compares them: a hash (FNV-1a) of their text.
+uint64_t line_key(const WadRecord& fields) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    auto add = [&](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL; };
+    add(static_cast<char>(fields.drive));
+    for (const char* part : {fields.directory, fields.file_name}) {
+        add(' ');
+        for (const char* c = part; *c != '\0'; ++c) {
+            add(ascii_upper(*c));
+        }
+    }
+    return hash;
 }
 
 void add_note(NoteSet& set, const WadRecord& fields, uint32_t identity) {
     if (identity != 0 && set.count < WAD_LIST_CAPACITY) {
-        make_key(fields, set.notes[set.count].key);
+        set.notes[set.count].key = line_key(fields);
         set.notes[set.count].identity = identity;
         ++set.count;
     }
 }
 
 void order_by_key(NoteSet& set) {
+    set.ordered = true;
     for (int16_t i = 0; i < set.count; ++i) {
         set.by_key[i] = i;
     }
     std::sort(set.by_key, set.by_key + set.count, [&](int16_t first, int16_t second) {
-        return compare_ignoring_case(set.notes[first].key, set.notes[second].key) < 0;
+        return set.notes[first].key < set.notes[second].key;
     });
 }
 
-// The file noted for a line, 0 for a line without a note. Keys compare ignoring case, as
-// the catalogue's names do.
-uint32_t noted_file(const NoteSet& set, const WadRecord& fields) {
-    char key[DOS_NOTE_KEY_SIZE];
-    make_key(fields, key);
-    const int16_t* end = set.by_key + set.count;
-    const int16_t* found = std::lower_bound(set.by_key, end, key, [&](int16_t note, const char* k) {
-        return compare_ignoring_case(set.notes[note].key, k) < 0;
-    });
-    if (found == end || compare_ignoring_case(set.notes[*found].key, key) != 0) {
-        return 0;
+// The file noted for a line, 0 for a line without a note. The notes mostly stand in the
+// order of the lines, so the note at the line's own place is tried first; the search by
+// key is made only when it misses.
+uint32_t noted_file(NoteSet& set, const WadRecord& fields, size_t place) {
+    uint64_t key = line_key(fields);
+    if (place < static_cast<size_t>(set.count) && set.notes[place].key == key) {
+        return set.notes[place].identity;
     }
-    return set.notes[*found].identity;
+    if (!set.ordered) {
+        order_by_key(set);
+    }
+    const int16_t* begin = set.by_key;
+    const int16_t* end = begin + set.count;
+    const int16_t* found = std::lower_bound(
+        begin, end, key, [&](int16_t note, uint64_t k) { return set.notes[note].key < k; });
+    return found != end && set.notes[*found].key == key ? set.notes[*found].identity : 0;
 }
 
 int compare_directory(const WadRecord& first, const WadRecord& second) {
@@ -97,16 +113,45 @@ void find_noted_files(std::vector<CatalogueLine>& lines, const std::vector<size_
                        names.data());
     for (size_t i = from; i < to; ++i) {
         CatalogueLine& line = lines[order[i]];
-        static_assert(sizeof line.name_now == sizeof(FileName));
-        std::memcpy(line.name_now, names[i - from], sizeof line.name_now);
+        std::snprintf(line.name_now, sizeof line.name_now, "%s", names[i - from]);
         line.present = line.name_now[0] != '\0';
     }
 }
 
+// The scan has just listed the files of its directories: a noted file it found has the name
+// its record holds.
+void find_listed_files(std::vector<CatalogueLine>& lines) {
+    const WadList& wads = program_state.wads;
+    std::vector<const WadRecord*> by_identity(wads.items, wads.items + wads.count);
+    auto lower_identity = [](const WadRecord* record, uint32_t identity) {
+        return record->file_identity < identity;
+    };
+    std::sort(by_identity.begin(), by_identity.end(), [](const WadRecord* a, const WadRecord* b) {
+        return a->file_identity < b->file_identity;
+    });
+    for (CatalogueLine& line : lines) {
+        auto found =
+            std::lower_bound(by_identity.begin(), by_identity.end(), line.identity, lower_identity);
+        for (; line.identity != 0 && found != by_identity.end() &&
+               (*found)->file_identity == line.identity;
+             ++found) {
+            if (compare_directory(**found, line.fields) == 0) {
+                std::snprintf(line.name_now, sizeof line.name_now, "%.*s",
+                              static_cast<int>(sizeof line.name_now - 1), (*found)->file_name);
+                line.present = true;
+                break;
+            }
+        }
+    }
+}
+
+// Noted files the scan did not list (all of them without the search) are looked for in
+// their directories.
 void find_noted_files(std::vector<CatalogueLine>& lines) {
+    find_listed_files(lines);
     std::vector<size_t> order;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].identity != 0) {
+        if (lines[i].identity != 0 && !lines[i].present) {
             order.push_back(i);
         }
     }
@@ -150,31 +195,32 @@ void keep_notes(const char* catalogue_name, const NoteSet& set) {
 
 } // namespace
 
-bool mend_catalogue_lines(const char* catalogue_name, std::vector<CatalogueLine>& lines) {
+CatalogueMending mend_catalogue_lines(const char* catalogue_name,
+                                      std::vector<CatalogueLine>& lines) {
     std::unique_ptr<NoteSet> set = new_note_set();
     set->count = dos_read_file_notes(catalogue_name, set->notes, WAD_LIST_CAPACITY);
     if (set->count == 0) {
-        return false;
+        return CATALOGUE_WITHOUT_NOTES;
     }
-    order_by_key(*set);
-    for (CatalogueLine& line : lines) {
-        line.identity = noted_file(*set, line.fields);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].identity = noted_file(*set, lines[i].fields, i);
     }
     find_noted_files(lines);
-    bool changed = false;
+    bool any_moved = false;
     for (CatalogueLine& line : lines) {
         line.moved = line.present && !same_ignoring_case(line.name_now, line.fields.file_name);
         if (line.moved) {
             std::snprintf(line.fields.file_name, sizeof line.fields.file_name, "%s", line.name_now);
-            changed = true;
+            any_moved = true;
         }
     }
+    bool changed = any_moved;
     for (CatalogueLine& line : lines) {
-        line.dropped =
-            !line.moved && (taken_by_moved_line(lines, line) || names_another_file(line));
+        line.dropped = !line.moved && ((any_moved && taken_by_moved_line(lines, line)) ||
+                                       names_another_file(line));
         changed = changed || line.dropped;
     }
-    return changed;
+    return changed ? CATALOGUE_MENDED : CATALOGUE_AS_NOTED;
 }
 
 void note_catalogue_lines(const char* catalogue_name, const std::vector<CatalogueLine>& lines) {

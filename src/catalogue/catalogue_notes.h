@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalogue/wad_records.h"
+#include "platform/platform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,15 +22,22 @@ struct CatalogueLine {
     // it, and the name it has there now.
     uint32_t identity;
     bool present;
-    char name_now[13];
+    char name_now[sizeof DosFindData::name];
     bool moved;   // the line takes name_now in place of the name it was read with
     bool dropped; // its name has passed to a file another line is noted for
 };
 
 // Lines whose noted file has another name now take that name; a line left naming a file
 // that another line is noted for, or whose noted file has gone and left its name to another
-// file, is dropped. True when any line changed. Without notes nothing changes.
-bool mend_catalogue_lines(const char* catalogue_name, std::vector<CatalogueLine>& lines);
+// file, is dropped.
+enum CatalogueMending : uint8_t {
+    CATALOGUE_WITHOUT_NOTES, // nothing is noted: the lines stay as they are
+    CATALOGUE_AS_NOTED,      // every noted line names its file as the notes say
+    CATALOGUE_MENDED,        // lines changed: the file must be written again
+};
+
+CatalogueMending mend_catalogue_lines(const char* catalogue_name,
+                                      std::vector<CatalogueLine>& lines);
 
 // Notes each line that names a known file, as the catalogue now holds it.
 void note_catalogue_lines(const char* catalogue_name, const std::vector<CatalogueLine>& lines);

@@ -9,9 +9,10 @@
 
 namespace {
 
-void take_name(WadRecord* wad, const char* name) {
+void take_name(WadRecord* wad, const char (&name)[sizeof DosFindData::name]) {
     if (std::strcmp(name, wad->file_name) != 0) {
-        std::snprintf(wad->file_name, sizeof wad->file_name, "%s", name);
+        static_assert(sizeof wad->file_name >= sizeof name);
+        std::memcpy(wad->file_name, name, sizeof name);
         derive_short_name(wad);
     }
 }

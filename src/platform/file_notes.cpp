@@ -4,7 +4,7 @@
 //
 //     velmora2 file notes
 //     /home/pat/dos/WADS.DSC
-//     2049 1311021 1766698000123456789 0 . EVITER~1.WAD    (device, inode, birth, key)
+//     2049 1311021 1766698000123456789 4181920937467285327    (device, inode, birth, key)
 #include "platform/host_drives.h"
 #include "platform/host_output.h"
 #include "platform/platform.h"
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -96,12 +97,10 @@ std::string notes_text(const std::string& noted, const DosFileNote* notes, int c
         if (!host_file_of_identity(notes[i].identity, file)) {
             continue;
         }
-        char numbers[72];
-        std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRIu64 " %" PRIu64 " ", file.device,
-                      file.inode, file.birth);
-        text += numbers;
-        text += notes[i].key;
-        text += "\n";
+        char line[96];
+        std::snprintf(line, sizeof line, "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 "\n",
+                      file.device, file.inode, file.birth, notes[i].key);
+        text += line;
     }
     return text;
 }
@@ -120,28 +119,23 @@ bool next_line(const std::string& text, size_t& at, std::string_view& line) {
     return true;
 }
 
+// A number and the blank after it, or the end of the line after the last.
 bool parse_number(std::string_view& line, uint64_t& value) {
-    size_t digits = 0;
-    value = 0;
-    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9' && digits < 20) {
-        value = value * 10 + static_cast<uint64_t>(line[digits] - '0');
-        ++digits;
-    }
-    if (digits == 0 || digits >= line.size() || line[digits] != ' ') {
+    const char* end = line.data() + line.size();
+    auto [stop, error] = std::from_chars(line.data(), end, value);
+    if (error != std::errc() || stop == line.data() || (stop != end && *stop != ' ')) {
         return false;
     }
-    line.remove_prefix(digits + 1);
+    line.remove_prefix(static_cast<size_t>(stop - line.data()) + (stop != end ? 1 : 0));
     return true;
 }
 
 bool parse_note(std::string_view line, DosFileNote& note) {
     HostFileId file;
     if (!parse_number(line, file.device) || !parse_number(line, file.inode) ||
-        !parse_number(line, file.birth) || line.empty() || line.size() >= sizeof note.key) {
+        !parse_number(line, file.birth) || !parse_number(line, note.key) || !line.empty()) {
         return false;
     }
-    std::memcpy(note.key, line.data(), line.size());
-    note.key[line.size()] = '\0';
     note.identity = host_identity_of(file);
     return true;
 }

@@ -19,9 +19,8 @@
 #include <ctime>
 #include <deque>
 #include <limits>
-#include <map>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 HostFd& HostFd::operator=(HostFd&& other) noexcept {
@@ -58,6 +57,8 @@ constexpr time_t HOST_LISTING_SETTLE_SECONDS = 2;
 // More parents than any host path can have: the climb from a link's target towards a
 // drive's root gives up beyond this.
 constexpr int HOST_CLIMB_LIMIT = PATH_MAX / 2;
+// The files a run gives an identity: a full list and its notes.
+constexpr size_t HOST_EXPECTED_FILES = 2048;
 // Directory entries are read in pieces of this size, a few hundred names each.
 constexpr size_t HOST_DIRENT_BUFFER_SIZE = 32768;
 
@@ -113,6 +114,12 @@ struct CachedListing {
     std::vector<DosNamedEntry> entries;
 };
 
+struct HostFileHash {
+    size_t operator()(const HostFileId& file) const {
+        return std::hash<uint64_t>()(file.inode ^ file.device * 0x9E3779B97F4A7C15ULL ^ file.birth);
+    }
+};
+
 struct HostMachine {
     HostDrive drives[HOST_DRIVE_COUNT];
     int current_drive = HOST_DEFAULT_DRIVE;
@@ -121,7 +128,7 @@ struct HostMachine {
     std::deque<CachedListing> listings;
     // The files given an identity in this run: identity n is files[n - 1].
     std::vector<HostFileId> files;
-    std::map<std::tuple<uint64_t, uint64_t, uint64_t>, uint32_t> identities;
+    std::unordered_map<HostFileId, uint32_t, HostFileHash> identities;
 };
 
 HostMachine machine;
@@ -1023,6 +1030,7 @@ void hand_out_match(HostSearch& search, int16_t position, DosFindData* found) {
 bool host_drives_start(const char* drives_setting, std::string& error) {
     dos_close_all();
     machine = HostMachine{};
+    machine.identities.reserve(HOST_EXPECTED_FILES);
     // A write past a file size limit then fails like a full disk instead of ending the
     // process.
     std::signal(SIGXFSZ, SIG_IGN);

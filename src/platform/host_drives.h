@@ -87,6 +87,8 @@ struct HostFileId {
     // When the host made the file, in nanoseconds (0 where its file system keeps no such
     // time): a file made after another was deleted may be given the deleted one's inode.
     uint64_t birth = 0;
+
+    bool operator==(const HostFileId&) const = default;
 };
 
 uint32_t host_identity_of(const HostFileId& file);

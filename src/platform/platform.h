@@ -189,11 +189,10 @@ void dos_close_all();
 // (a file there would be listed, and would renumber the aliases of its directory). They
 // say which file each line of that file named when it was last written.
 
-constexpr size_t DOS_NOTE_KEY_SIZE = 528; // a drive number, a directory and a file name
-
-// One line's note: the text by which the line names a file (the key), and that file.
+// One line's note: the number the caller finds the line by (the key, such as a hash of the
+// line's text that names the file), and that file.
 struct DosFileNote {
-    char key[DOS_NOTE_KEY_SIZE];
+    uint64_t key;
     uint32_t identity; // as DosFindData::identity
 };
 

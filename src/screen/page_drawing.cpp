@@ -5,6 +5,8 @@
 #include "screen/text_grid.h"
 #include "screen/wad_list_page.h"
 
+#include <utility>
+
 namespace {
 
 constexpr char TITLE_LINE[] = "DOOM ][ Velmora2 v1.01 - made by the Velmora2 project";
@@ -183,7 +185,9 @@ void draw_page_arrows(int16_t hover_arrow) {
 }
 
 void draw_wad_page() {
-    follow_wad_files(program_state.current_page * WADS_PER_PAGE, WADS_PER_PAGE);
+    if (!std::exchange(program_state.wad_names_fresh, false)) {
+        follow_wad_files(program_state.current_page * WADS_PER_PAGE, WADS_PER_PAGE);
+    }
     for (int16_t position = 1; position <= WADS_PER_PAGE; ++position) {
         draw_wad_cell(position);
     }
