@@ -117,6 +117,13 @@ void read_token(CatalogueReader& reader, char* out, size_t size) {
     out[length] = '\0';
 }
 
+// A token whose place is all that is wanted of it.
+void skip_token(CatalogueReader& reader) {
+    while (!at_end(reader) && !is_white_space(reader.next)) {
+        advance(reader);
+    }
+}
+
 // The rest of the line up to its line end, of which the first 16 characters are kept.
 void read_description(CatalogueReader& reader, char description[DESCRIPTION_LENGTH + 1]) {
     size_t length = 0;
@@ -153,19 +160,21 @@ bool read_line(CatalogueReader& reader, CatalogueLine& line) {
     if (at_end(reader)) {
         return false;
     }
-    WadRecord& working = line.fields;
     line.begin = position(reader);
-    char drive[DRIVE_TOKEN_SIZE];
-    read_token(reader, drive, sizeof drive);
-    working.drive = drive_number(drive);
-    read_token(reader, working.directory, sizeof working.directory);
+    char token[DRIVE_TOKEN_SIZE];
+    read_token(reader, token, sizeof token);
+    line.drive = drive_number(token);
+    skip_white_space(reader);
+    line.directory_begin = position(reader);
+    skip_token(reader);
+    line.directory_end = position(reader);
     skip_white_space(reader);
     line.name_begin = position(reader);
-    read_token(reader, working.file_name, sizeof working.file_name);
+    skip_token(reader);
     line.name_end = position(reader);
     // The skip crosses line ends: a line without a description takes the next line's.
     skip_white_space(reader);
-    read_description(reader, working.description);
+    read_description(reader, line.description);
     line.end = position(reader);
     return true;
 }
@@ -173,16 +182,14 @@ bool read_line(CatalogueReader& reader, CatalogueLine& line) {
 // A line of a catalogue the program wrote has some 40 characters.
 constexpr size_t TYPICAL_LINE_LENGTH = 40;
 
-std::vector<CatalogueLine> read_lines(const std::string& text) {
-    CatalogueReader reader{text, 0, DOS_EOF};
+void read_lines(CatalogueText& catalogue) {
+    CatalogueReader reader{catalogue.text, 0, DOS_EOF};
     advance(reader);
-    std::vector<CatalogueLine> lines;
-    lines.reserve(text.size() / TYPICAL_LINE_LENGTH + 1);
+    catalogue.lines.reserve(catalogue.text.size() / TYPICAL_LINE_LENGTH + 1);
     CatalogueLine line{};
     while (read_line(reader, line)) {
-        lines.push_back(line);
+        catalogue.lines.push_back(line);
     }
-    return lines;
 }
 
 // The whole file as text: line ends as line feeds, up to a Ctrl-Z.
@@ -201,15 +208,18 @@ bool read_text(const char* name, std::string& text) {
 
 // The text with every line's mended name in place and the dropped lines left out; all
 // else stays as it was.
-std::string mended_text(const std::string& text, const std::vector<CatalogueLine>& lines) {
+std::string mended_text(const CatalogueText& catalogue) {
+    const std::string& text = catalogue.text;
     std::string mended;
     size_t copied = 0;
-    for (const CatalogueLine& line : lines) {
+    for (const CatalogueLine& line : catalogue.lines) {
         mended.append(text, copied, line.begin - copied);
-        if (!line.dropped) {
+        if (!line.dropped && line.moved) {
             mended.append(text, line.begin, line.name_begin - line.begin);
-            mended += line.fields.file_name;
+            mended += line.name_now;
             mended.append(text, line.name_end, line.end - line.name_end);
+        } else if (!line.dropped) {
+            mended.append(text, line.begin, line.end - line.begin);
         }
         copied = line.end;
     }
@@ -259,15 +269,15 @@ void build_location_index(LocationIndex* index) {
 }
 
 // The record reaches the file the notes know for the line, if any.
-void add_record_from_line(const CatalogueLine& line) {
+void add_record_from_line(const WadRecord& fields, const CatalogueLine& line) {
     if (program_state.wads.count >= WAD_LIST_CAPACITY) {
         return;
     }
     WadRecord* record = new_wad_record();
-    record->drive = line.fields.drive;
-    std::memcpy(record->directory, line.fields.directory, sizeof record->directory);
-    std::memcpy(record->file_name, line.fields.file_name, sizeof record->file_name);
-    std::memcpy(record->description, line.fields.description, sizeof record->description);
+    record->drive = fields.drive;
+    std::memcpy(record->directory, fields.directory, sizeof record->directory);
+    std::memcpy(record->file_name, fields.file_name, sizeof record->file_name);
+    std::memcpy(record->description, fields.description, sizeof record->description);
     record->file_identity = line.present ? line.identity : 0;
     derive_short_name(record);
     append_wad(record);
@@ -275,10 +285,11 @@ void add_record_from_line(const CatalogueLine& line) {
 
 // Only the first record of a file listed twice gets the description. A line the notes
 // know nothing of is noted for the file it gave its description to: true then.
-bool describe_found_record(const LocationIndex& index, CatalogueLine& line) {
+bool describe_found_record(const LocationIndex& index, const WadRecord& fields,
+                           CatalogueLine& line) {
     const WadList& list = program_state.wads;
     const int16_t* end = index.order + index.count;
-    const WadRecord* key = &line.fields;
+    const WadRecord* key = &fields;
     const int16_t* found =
         std::lower_bound(index.order, end, key, [&](int16_t record, const WadRecord* wanted) {
             return compare_location(list.items[record], wanted) < 0;
@@ -312,33 +323,35 @@ void write_catalogue(const char* name) {
 }
 
 void read_catalogue(const char* name) {
-    std::string text;
-    if (!read_text(name, text)) {
+    CatalogueText catalogue;
+    if (!read_text(name, catalogue.text)) {
         fatal_exit(1, "ERROR - Drive read error\n");
     }
-    std::vector<CatalogueLine> lines = read_lines(text);
-    CatalogueMending mending = mend_catalogue_lines(name, lines);
-    bool in_place = mending != CATALOGUE_MENDED || write_text(name, mended_text(text, lines));
+    read_lines(catalogue);
+    CatalogueMending mending = mend_catalogue_lines(name, catalogue);
+    bool in_place = mending != CATALOGUE_MENDED || write_text(name, mended_text(catalogue));
     bool noted_anew = false;
     // Without the search the lines make the records, and no line looks for one.
     LocationIndex index;
     if (program_state.no_search == 0) {
         build_location_index(&index);
     }
-    for (CatalogueLine& line : lines) {
+    WadRecord working{};
+    for (CatalogueLine& line : catalogue.lines) {
         if (line.dropped) {
             continue;
         }
-        convert_description(&line.fields);
+        line_fields(catalogue, line, &working);
+        convert_description(&working);
         if (program_state.no_search != 0) {
-            add_record_from_line(line);
+            add_record_from_line(working, line);
         } else {
-            noted_anew = describe_found_record(index, line) || noted_anew;
+            noted_anew = describe_found_record(index, working, line) || noted_anew;
         }
     }
     // Notes that say what they said are not written again.
     if (in_place && (mending != CATALOGUE_AS_NOTED || noted_anew)) {
-        note_catalogue_lines(name, lines);
+        note_catalogue_lines(name, catalogue);
     }
     if (program_state.wads.count == 0) {
         dos_delete(name);

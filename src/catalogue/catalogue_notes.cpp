@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -96,23 +97,30 @@ bool same_location(const WadRecord& first, const WadRecord& second) {
            same_ignoring_case(first.file_name, second.file_name);
 }
 
+WadRecord fields_of(const CatalogueText& catalogue, const CatalogueLine& line) {
+    WadRecord fields;
+    line_fields(catalogue, line, &fields);
+    return fields;
+}
+
 // The noted lines of one directory, order[from] to order[to - 1], asked for their files'
 // names with one look at the directory.
-void find_noted_files(std::vector<CatalogueLine>& lines, const std::vector<size_t>& order,
-                      size_t from, size_t to) {
+void find_noted_files(CatalogueText& catalogue, const std::vector<size_t>& order, size_t from,
+                      size_t to) {
     std::vector<uint32_t> identities;
     for (size_t i = from; i < to; ++i) {
-        identities.push_back(lines[order[i]].identity);
+        identities.push_back(catalogue.lines[order[i]].identity);
     }
     std::vector<FileName> names(identities.size());
     char directory[PATH_TEXT_SIZE + 2];
-    if (!wad_directory_path(lines[order[from]].fields, directory, sizeof directory)) {
+    if (!wad_directory_path(fields_of(catalogue, catalogue.lines[order[from]]), directory,
+                            sizeof directory)) {
         return;
     }
     dos_file_names_now(directory, identities.data(), static_cast<int>(identities.size()),
                        names.data());
     for (size_t i = from; i < to; ++i) {
-        CatalogueLine& line = lines[order[i]];
+        CatalogueLine& line = catalogue.lines[order[i]];
         std::snprintf(line.name_now, sizeof line.name_now, "%s", names[i - from]);
         line.present = line.name_now[0] != '\0';
     }
@@ -120,7 +128,7 @@ void find_noted_files(std::vector<CatalogueLine>& lines, const std::vector<size_
 
 // The scan has just listed the files of its directories: a noted file it found has the name
 // its record holds.
-void find_listed_files(std::vector<CatalogueLine>& lines) {
+void find_listed_files(CatalogueText& catalogue) {
     const WadList& wads = program_state.wads;
     std::vector<const WadRecord*> by_identity(wads.items, wads.items + wads.count);
     auto lower_identity = [](const WadRecord* record, uint32_t identity) {
@@ -129,13 +137,13 @@ void find_listed_files(std::vector<CatalogueLine>& lines) {
     std::sort(by_identity.begin(), by_identity.end(), [](const WadRecord* a, const WadRecord* b) {
         return a->file_identity < b->file_identity;
     });
-    for (CatalogueLine& line : lines) {
+    for (CatalogueLine& line : catalogue.lines) {
         auto found =
             std::lower_bound(by_identity.begin(), by_identity.end(), line.identity, lower_identity);
         for (; line.identity != 0 && found != by_identity.end() &&
                (*found)->file_identity == line.identity;
              ++found) {
-            if (compare_directory(**found, line.fields) == 0) {
+            if (compare_directory(**found, fields_of(catalogue, line)) == 0) {
                 std::snprintf(line.name_now, sizeof line.name_now, "%.*s",
                               static_cast<int>(sizeof line.name_now - 1), (*found)->file_name);
                 line.present = true;
@@ -145,47 +153,73 @@ void find_listed_files(std::vector<CatalogueLine>& lines) {
     }
 }
 
+std::string_view directory_text(const CatalogueText& catalogue, const CatalogueLine& line) {
+    size_t length =
+        std::min(line.directory_end - line.directory_begin, sizeof WadRecord::directory - 1);
+    return std::string_view(catalogue.text).substr(line.directory_begin, length);
+}
+
+bool directory_before(const CatalogueText& catalogue, const CatalogueLine& first,
+                      const CatalogueLine& second) {
+    if (first.drive != second.drive) {
+        return first.drive < second.drive;
+    }
+    std::string_view a = directory_text(catalogue, first);
+    std::string_view b = directory_text(catalogue, second);
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(ascii_upper(x)) <
+               static_cast<unsigned char>(ascii_upper(y));
+    });
+}
+
 // Noted files the scan did not list (all of them without the search) are looked for in
 // their directories.
-void find_noted_files(std::vector<CatalogueLine>& lines) {
-    find_listed_files(lines);
+void find_noted_files(CatalogueText& catalogue) {
+    find_listed_files(catalogue);
+    const std::vector<CatalogueLine>& lines = catalogue.lines;
     std::vector<size_t> order;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].identity != 0 && !lines[i].present) {
             order.push_back(i);
         }
     }
-    std::sort(order.begin(), order.end(), [&](size_t first, size_t second) {
-        return compare_directory(lines[first].fields, lines[second].fields) < 0;
-    });
+    auto before = [&](size_t first, size_t second) {
+        return directory_before(catalogue, lines[first], lines[second]);
+    };
+    std::sort(order.begin(), order.end(), before);
     for (size_t from = 0; from < order.size();) {
         size_t to = from + 1;
-        while (to < order.size() &&
-               compare_directory(lines[order[from]].fields, lines[order[to]].fields) == 0) {
+        while (to < order.size() && !before(order[from], order[to])) {
             ++to;
         }
-        find_noted_files(lines, order, from, to);
+        find_noted_files(catalogue, order, from, to);
         from = to;
     }
 }
 
-bool taken_by_moved_line(const std::vector<CatalogueLine>& lines, const CatalogueLine& line) {
-    return std::any_of(lines.begin(), lines.end(), [&](const CatalogueLine& moved) {
-        return moved.moved && moved.identity != line.identity &&
-               same_location(moved.fields, line.fields);
-    });
-}
-
 // A noted file that has gone leaves its line naming whatever has the name now. A note of
 // a disk that came back under another device number says nothing, and its line stays.
-bool names_another_file(const CatalogueLine& line) {
+bool names_another_file(const CatalogueLine& line, const WadRecord& fields) {
     char directory[PATH_TEXT_SIZE + 2];
     if (line.identity == 0 || line.present ||
-        !wad_directory_path(line.fields, directory, sizeof directory) ||
+        !wad_directory_path(fields, directory, sizeof directory) ||
         !dos_file_may_lie_in(directory, line.identity)) {
         return false;
     }
-    return !name_is_free_or_own(line.fields, line.identity);
+    return !name_is_free_or_own(fields, line.identity);
+}
+
+// The lines that moved, with the files they are noted for.
+struct MovedLine {
+    WadRecord fields;
+    uint32_t identity;
+};
+
+bool taken_by_moved_line(const std::vector<MovedLine>& moved, const CatalogueLine& line,
+                         const WadRecord& fields) {
+    return std::any_of(moved.begin(), moved.end(), [&](const MovedLine& other) {
+        return other.identity != line.identity && same_location(other.fields, fields);
+    });
 }
 
 void keep_notes(const char* catalogue_name, const NoteSet& set) {
@@ -195,39 +229,57 @@ void keep_notes(const char* catalogue_name, const NoteSet& set) {
 
 } // namespace
 
-CatalogueMending mend_catalogue_lines(const char* catalogue_name,
-                                      std::vector<CatalogueLine>& lines) {
+void line_fields(const CatalogueText& catalogue, const CatalogueLine& line, WadRecord* fields) {
+    fields->drive = line.drive;
+    std::string_view directory = directory_text(catalogue, line);
+    std::memcpy(fields->directory, directory.data(), directory.size());
+    fields->directory[directory.size()] = '\0';
+    if (line.moved) {
+        std::snprintf(fields->file_name, sizeof fields->file_name, "%s", line.name_now);
+    } else {
+        size_t length = std::min(line.name_end - line.name_begin, sizeof fields->file_name - 1);
+        std::memcpy(fields->file_name, catalogue.text.data() + line.name_begin, length);
+        fields->file_name[length] = '\0';
+    }
+    std::memcpy(fields->description, line.description, sizeof fields->description);
+}
+
+CatalogueMending mend_catalogue_lines(const char* catalogue_name, CatalogueText& catalogue) {
     std::unique_ptr<NoteSet> set = new_note_set();
     set->count = dos_read_file_notes(catalogue_name, set->notes, WAD_LIST_CAPACITY);
     if (set->count == 0) {
         return CATALOGUE_WITHOUT_NOTES;
     }
+    std::vector<CatalogueLine>& lines = catalogue.lines;
     for (size_t i = 0; i < lines.size(); ++i) {
-        lines[i].identity = noted_file(*set, lines[i].fields, i);
+        lines[i].identity = noted_file(*set, fields_of(catalogue, lines[i]), i);
     }
-    find_noted_files(lines);
-    bool any_moved = false;
+    find_noted_files(catalogue);
+    std::vector<MovedLine> moved;
     for (CatalogueLine& line : lines) {
-        line.moved = line.present && !same_ignoring_case(line.name_now, line.fields.file_name);
+        WadRecord fields = fields_of(catalogue, line);
+        line.moved = line.present && !same_ignoring_case(line.name_now, fields.file_name);
         if (line.moved) {
-            std::snprintf(line.fields.file_name, sizeof line.fields.file_name, "%s", line.name_now);
-            any_moved = true;
+            moved.push_back({fields_of(catalogue, line), line.identity});
         }
     }
-    bool changed = any_moved;
+    bool changed = !moved.empty();
     for (CatalogueLine& line : lines) {
-        line.dropped = !line.moved && ((any_moved && taken_by_moved_line(lines, line)) ||
-                                       names_another_file(line));
-        changed = changed || line.dropped;
+        if (!line.moved) {
+            WadRecord fields = fields_of(catalogue, line);
+            line.dropped =
+                taken_by_moved_line(moved, line, fields) || names_another_file(line, fields);
+            changed = changed || line.dropped;
+        }
     }
     return changed ? CATALOGUE_MENDED : CATALOGUE_AS_NOTED;
 }
 
-void note_catalogue_lines(const char* catalogue_name, const std::vector<CatalogueLine>& lines) {
+void note_catalogue_lines(const char* catalogue_name, const CatalogueText& catalogue) {
     std::unique_ptr<NoteSet> set = new_note_set();
-    for (const CatalogueLine& line : lines) {
+    for (const CatalogueLine& line : catalogue.lines) {
         if (!line.dropped) {
-            add_note(*set, line.fields, line.identity);
+            add_note(*set, fields_of(catalogue, line), line.identity);
         }
     }
     keep_notes(catalogue_name, *set);

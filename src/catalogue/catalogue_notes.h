@@ -9,12 +9,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// One line of the catalogue as read, with where it stands in the file's text.
+// One line of the catalogue as read: where its parts stand in the file's text.
 struct CatalogueLine {
-    WadRecord fields; // drive, directory, file_name and description of the line
-    size_t begin;     // the drive token
+    int8_t drive;
+    char description[DESCRIPTION_LENGTH + 1]; // as read, not yet converted
+    size_t begin;                             // the drive token
+    size_t directory_begin;
+    size_t directory_end;
     size_t name_begin;
     size_t name_end;
     size_t end; // past the line end that ends the description
@@ -27,6 +31,16 @@ struct CatalogueLine {
     bool dropped; // its name has passed to a file another line is noted for
 };
 
+// The catalogue file's text (line ends as line feeds) and its lines.
+struct CatalogueText {
+    std::string text;
+    std::vector<CatalogueLine> lines;
+};
+
+// The line as a record holds it: drive, directory, file name (the one it moved to, if it
+// did) each cut to its field, and the description.
+void line_fields(const CatalogueText& catalogue, const CatalogueLine& line, WadRecord* fields);
+
 // Lines whose noted file has another name now take that name; a line left naming a file
 // that another line is noted for, or whose noted file has gone and left its name to another
 // file, is dropped.
@@ -36,11 +50,10 @@ enum CatalogueMending : uint8_t {
     CATALOGUE_MENDED,        // lines changed: the file must be written again
 };
 
-CatalogueMending mend_catalogue_lines(const char* catalogue_name,
-                                      std::vector<CatalogueLine>& lines);
+CatalogueMending mend_catalogue_lines(const char* catalogue_name, CatalogueText& catalogue);
 
 // Notes each line that names a known file, as the catalogue now holds it.
-void note_catalogue_lines(const char* catalogue_name, const std::vector<CatalogueLine>& lines);
+void note_catalogue_lines(const char* catalogue_name, const CatalogueText& catalogue);
 
 // Notes the file of every record, as a catalogue just written from the list holds it.
 void note_catalogue_records(const char* catalogue_name);
