@@ -328,7 +328,9 @@ void read_catalogue(const char* name) {
         fatal_exit(1, "ERROR - Drive read error\n");
     }
     read_lines(catalogue);
-    CatalogueMending mending = mend_catalogue_lines(name, catalogue);
+    // A catalogue the start-up has just written names every file as it is named now.
+    CatalogueMending mending =
+        program_state.rescan ? CATALOGUE_AS_NOTED : mend_catalogue_lines(name, catalogue);
     bool in_place = mending != CATALOGUE_MENDED || write_text(name, mended_text(catalogue));
     bool noted_anew = false;
     // Without the search the lines make the records, and no line looks for one.

@@ -126,29 +126,31 @@ void find_noted_files(CatalogueText& catalogue, const std::vector<size_t>& order
     }
 }
 
-// The scan has just listed the files of its directories: a noted file it found has the name
-// its record holds.
-void find_listed_files(CatalogueText& catalogue) {
+// The records in the order of their files' identities.
+std::vector<const WadRecord*> records_by_identity() {
     const WadList& wads = program_state.wads;
-    std::vector<const WadRecord*> by_identity(wads.items, wads.items + wads.count);
-    auto lower_identity = [](const WadRecord* record, uint32_t identity) {
-        return record->file_identity < identity;
-    };
-    std::sort(by_identity.begin(), by_identity.end(), [](const WadRecord* a, const WadRecord* b) {
+    std::vector<const WadRecord*> records(wads.items, wads.items + wads.count);
+    std::sort(records.begin(), records.end(), [](const WadRecord* a, const WadRecord* b) {
         return a->file_identity < b->file_identity;
     });
-    for (CatalogueLine& line : catalogue.lines) {
-        auto found =
-            std::lower_bound(by_identity.begin(), by_identity.end(), line.identity, lower_identity);
-        for (; line.identity != 0 && found != by_identity.end() &&
-               (*found)->file_identity == line.identity;
-             ++found) {
-            if (compare_directory(**found, fields_of(catalogue, line)) == 0) {
-                std::snprintf(line.name_now, sizeof line.name_now, "%.*s",
-                              static_cast<int>(sizeof line.name_now - 1), (*found)->file_name);
-                line.present = true;
-                break;
-            }
+    return records;
+}
+
+// The scan has just listed the files of its directories: a noted file it found has the name
+// its record holds.
+void find_listed_file(const std::vector<const WadRecord*>& records, CatalogueLine& line,
+                      const WadRecord& fields) {
+    auto found = std::lower_bound(records.begin(), records.end(), line.identity,
+                                  [](const WadRecord* record, uint32_t identity) {
+                                      return record->file_identity < identity;
+                                  });
+    for (; line.identity != 0 && found != records.end() && (*found)->file_identity == line.identity;
+         ++found) {
+        if (compare_directory(**found, fields) == 0) {
+            std::snprintf(line.name_now, sizeof line.name_now, "%.*s",
+                          static_cast<int>(sizeof line.name_now - 1), (*found)->file_name);
+            line.present = true;
+            return;
         }
     }
 }
@@ -174,8 +176,7 @@ bool directory_before(const CatalogueText& catalogue, const CatalogueLine& first
 
 // Noted files the scan did not list (all of them without the search) are looked for in
 // their directories.
-void find_noted_files(CatalogueText& catalogue) {
-    find_listed_files(catalogue);
+void find_unlisted_files(CatalogueText& catalogue) {
     const std::vector<CatalogueLine>& lines = catalogue.lines;
     std::vector<size_t> order;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -251,21 +252,31 @@ CatalogueMending mend_catalogue_lines(const char* catalogue_name, CatalogueText&
         return CATALOGUE_WITHOUT_NOTES;
     }
     std::vector<CatalogueLine>& lines = catalogue.lines;
+    std::vector<const WadRecord*> records = records_by_identity();
+    bool any_unlisted = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-        lines[i].identity = noted_file(*set, fields_of(catalogue, lines[i]), i);
+        WadRecord fields = fields_of(catalogue, lines[i]);
+        lines[i].identity = noted_file(*set, fields, i);
+        find_listed_file(records, lines[i], fields);
+        any_unlisted = any_unlisted || (lines[i].identity != 0 && !lines[i].present);
     }
-    find_noted_files(catalogue);
+    if (any_unlisted) {
+        find_unlisted_files(catalogue);
+    }
     std::vector<MovedLine> moved;
     for (CatalogueLine& line : lines) {
-        WadRecord fields = fields_of(catalogue, line);
-        line.moved = line.present && !same_ignoring_case(line.name_now, fields.file_name);
-        if (line.moved) {
-            moved.push_back({fields_of(catalogue, line), line.identity});
+        if (line.present) {
+            WadRecord fields = fields_of(catalogue, line);
+            line.moved = !same_ignoring_case(line.name_now, fields.file_name);
+            if (line.moved) {
+                moved.push_back({fields_of(catalogue, line), line.identity});
+            }
         }
     }
     bool changed = !moved.empty();
     for (CatalogueLine& line : lines) {
-        if (!line.moved) {
+        bool may_go = !moved.empty() || (line.identity != 0 && !line.present);
+        if (may_go && !line.moved) {
             WadRecord fields = fields_of(catalogue, line);
             line.dropped =
                 taken_by_moved_line(moved, line, fields) || names_another_file(line, fields);

@@ -98,9 +98,13 @@ std::string notes_text(const std::string& noted, const DosFileNote* notes, int c
             continue;
         }
         char line[96];
-        std::snprintf(line, sizeof line, "%" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 "\n",
-                      file.device, file.inode, file.birth, notes[i].key);
-        text += line;
+        char* end = line;
+        for (uint64_t number : {file.device, file.inode, file.birth, notes[i].key}) {
+            end = std::to_chars(end, line + sizeof line, number).ptr;
+            *end++ = ' ';
+        }
+        end[-1] = '\n';
+        text.append(line, static_cast<size_t>(end - line));
     }
     return text;
 }

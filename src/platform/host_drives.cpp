@@ -20,7 +20,6 @@
 #include <deque>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 HostFd& HostFd::operator=(HostFd&& other) noexcept {
@@ -114,21 +113,16 @@ struct CachedListing {
     std::vector<DosNamedEntry> entries;
 };
 
-struct HostFileHash {
-    size_t operator()(const HostFileId& file) const {
-        return std::hash<uint64_t>()(file.inode ^ file.device * 0x9E3779B97F4A7C15ULL ^ file.birth);
-    }
-};
-
 struct HostMachine {
     HostDrive drives[HOST_DRIVE_COUNT];
     int current_drive = HOST_DEFAULT_DRIVE;
     std::deque<HostSearch> searches;
     int16_t next_search_id = 0;
     std::deque<CachedListing> listings;
-    // The files given an identity in this run: identity n is files[n - 1].
+    // The files given an identity in this run: identity n is files[n - 1]. The slots find
+    // a file's identity by its hash (0: free), at most half of them used.
     std::vector<HostFileId> files;
-    std::unordered_map<HostFileId, uint32_t, HostFileHash> identities;
+    std::vector<uint32_t> identity_slots;
 };
 
 HostMachine machine;
@@ -1030,7 +1024,6 @@ void hand_out_match(HostSearch& search, int16_t position, DosFindData* found) {
 bool host_drives_start(const char* drives_setting, std::string& error) {
     dos_close_all();
     machine = HostMachine{};
-    machine.identities.reserve(HOST_EXPECTED_FILES);
     // A write past a file size limit then fails like a full disk instead of ending the
     // process.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -1226,13 +1219,43 @@ bool host_drive_root(int drive, std::string& root) {
 // ---------------------------------------------------------------------------------------
 // Files by identity
 
-uint32_t host_identity_of(const HostFileId& file) {
-    auto [place, added] = machine.identities.try_emplace({file.device, file.inode, file.birth}, 0);
-    if (added) {
-        machine.files.push_back(file);
-        place->second = static_cast<uint32_t>(machine.files.size());
+namespace {
+
+size_t file_hash(const HostFileId& file) {
+    return static_cast<size_t>((file.inode * 0x9E3779B97F4A7C15ULL) ^ file.device ^ file.birth);
+}
+
+// The slot that holds the file's identity, or the free slot where it goes.
+uint32_t& identity_slot(const HostFileId& file) {
+    std::vector<uint32_t>& slots = machine.identity_slots;
+    size_t mask = slots.size() - 1;
+    size_t at = file_hash(file) & mask;
+    while (slots[at] != 0 && !(machine.files[slots[at] - 1] == file)) {
+        at = (at + 1) & mask;
     }
-    return place->second;
+    return slots[at];
+}
+
+void grow_identity_slots() {
+    size_t size = std::max(HOST_EXPECTED_FILES, machine.identity_slots.size() * 2);
+    machine.identity_slots.assign(size, 0);
+    for (size_t i = 0; i < machine.files.size(); ++i) {
+        identity_slot(machine.files[i]) = static_cast<uint32_t>(i + 1);
+    }
+}
+
+} // namespace
+
+uint32_t host_identity_of(const HostFileId& file) {
+    if (machine.files.size() * 2 >= machine.identity_slots.size()) {
+        grow_identity_slots();
+    }
+    uint32_t& slot = identity_slot(file);
+    if (slot == 0) {
+        machine.files.push_back(file);
+        slot = static_cast<uint32_t>(machine.files.size());
+    }
+    return slot;
 }
 
 bool host_file_of_identity(uint32_t identity, HostFileId& file) {
