@@ -5,6 +5,7 @@
 #include "catalogue/wad_records.h"
 #include "driver/fatal_exit.h"
 #include "driver/program_state.h"
+#include "launch/launch_file_text.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -192,20 +193,6 @@ void read_lines(CatalogueText& catalogue) {
     }
 }
 
-// The whole file as text: line ends as line feeds, up to a Ctrl-Z.
-bool read_text(const char* name, std::string& text) {
-    DosFile* file = dos_open(name, DOS_READ_TEXT);
-    if (file == nullptr) {
-        return false;
-    }
-    char piece[CATALOGUE_WRITE_SIZE];
-    for (size_t got; (got = dos_read(file, piece, sizeof piece)) > 0;) {
-        text.append(piece, got);
-    }
-    dos_close(file);
-    return true;
-}
-
 // The text with every line's mended name in place and the dropped lines left out; all
 // else stays as it was.
 std::string mended_text(const CatalogueText& catalogue) {
@@ -324,7 +311,8 @@ void write_catalogue(const char* name) {
 
 void read_catalogue(const char* name) {
     CatalogueText catalogue;
-    if (!read_text(name, catalogue.text)) {
+    // Read as text: line ends as line feeds, up to a Ctrl-Z.
+    if (!read_whole_file(name, DOS_READ_TEXT, catalogue.text)) {
         fatal_exit(1, "ERROR - Drive read error\n");
     }
     read_lines(catalogue);

@@ -224,22 +224,13 @@ std::string parse_idle_event(const std::vector<std::string>& words, HeadlessEven
     return "";
 }
 
-std::string parse_snap_event(const std::vector<std::string>& words, const LineContext& context,
-                             HeadlessEvent* event) {
+// snap and wait: the verb and one path.
+std::string parse_path_event(const std::vector<std::string>& words, const LineContext& context,
+                             HeadlessEventKind kind, HeadlessEvent* event) {
     if (words.size() != 2) {
-        return "snap takes one path";
+        return words[0] + " takes one path";
     }
-    event->kind = HEADLESS_SNAP;
-    event->path = host_path_from(context.base_dir, words[1]);
-    return "";
-}
-
-std::string parse_wait_event(const std::vector<std::string>& words, const LineContext& context,
-                             HeadlessEvent* event) {
-    if (words.size() != 2) {
-        return "wait takes one path";
-    }
-    event->kind = HEADLESS_WAIT;
+    event->kind = kind;
     event->path = host_path_from(context.base_dir, words[1]);
     return "";
 }
@@ -257,10 +248,10 @@ std::string parse_event(const std::vector<std::string>& words, const LineContext
         return parse_idle_event(words, event);
     }
     if (verb == "snap") {
-        return parse_snap_event(words, context, event);
+        return parse_path_event(words, context, HEADLESS_SNAP, event);
     }
     if (verb == "wait") {
-        return parse_wait_event(words, context, event);
+        return parse_path_event(words, context, HEADLESS_WAIT, event);
     }
     return "unknown event " + quoted(verb);
 }

@@ -27,6 +27,12 @@ struct AliasRun {
     fs::path snap_path() const { return drives.root / "page.txt"; }
     std::string snap() const { return "snap " + snap_path().string() + "\n"; }
     fs::path fifo(int number) const { return drives.root / ("pause" + std::to_string(number)); }
+    // WADs of drive C's root, each with its one map.
+    void write_wads(const std::vector<std::pair<std::string, int>>& wads) const {
+        for (const auto& [name, map] : wads) {
+            write_wad_with_map(drives.c / name, map);
+        }
+    }
 
     RunResult run(const std::string& script) {
         write_file(drives.c / "VELMORA2.CFG", dos_text(config));
@@ -201,8 +207,7 @@ TEST(MovingAliases, AFileArrivingOrGoingWhileAWadIsSelectedLeavesTheRowItsFile) 
     for (const ArrivalCase& c : ARRIVALS) {
         SCOPED_TRACE(c.name);
         AliasRun run;
-        write_wad_with_map(run.drives.c / alpha, 8);
-        write_wad_with_map(run.drives.c / beta, 2);
+        run.write_wads({{alpha, 8}, {beta, 2}});
         std::vector<std::string> rows = files_by_row(run, {alpha, beta});
         size_t alpha_row = rows[0] == alpha ? 1 : 2;
         const std::string old_alias = run.alias_of(alpha);
@@ -246,8 +251,7 @@ TEST(MovingAliases, ReadPreviousSelectsTheRowOfTheFileTheLaunchFilesNameNow) {
     AliasRun run;
     const std::string alpha = "LongNameAlpha.wad";
     const std::string beta = "LongNameBeta.wad";
-    write_wad_with_map(run.drives.c / alpha, 8);
-    write_wad_with_map(run.drives.c / beta, 2);
+    run.write_wads({{alpha, 8}, {beta, 2}});
     size_t alpha_row = files_by_row(run, {alpha, beta})[0] == alpha ? 1 : 2;
     ASSERT_EQ(run.run(keys("DOWN", alpha_row - 1) + "key SPACE\nkey ENTER\n").exit_code, 0);
     ASSERT_EQ(run.launched_files(), std::vector<std::string>{alpha});
@@ -296,8 +300,7 @@ TEST(MovingAliases, ADescriptionStaysWithItsFileWhenFilesAreAddedBetweenRuns) {
     DescribedRun run;
     const std::string seven = "Tower Seven.wad";
     const std::string seventeen = "Tower Seventeen.wad";
-    write_wad_with_map(run.drives.c / seven, 7);
-    write_wad_with_map(run.drives.c / seventeen, 17);
+    run.write_wads({{seven, 7}, {seventeen, 17}});
     ASSERT_EQ(run.run("key ENTER\n").exit_code, 0);
     run.describe({{seven, "Seven"}, {seventeen, "Seventeen"}});
     const std::string before = run.alias_of(seven) + run.alias_of(seventeen);
@@ -334,8 +337,7 @@ TEST(MovingAliases, AMissingOrUnusableRecordChangesNothing) {
     for (const char* record : RECORDS) {
         SCOPED_TRACE(record);
         DescribedRun run;
-        write_wad_with_map(run.drives.c / "Tower Seven.wad", 7);
-        write_wad_with_map(run.drives.c / "Tower Seventeen.wad", 17);
+        run.write_wads({{"Tower Seven.wad", 7}, {"Tower Seventeen.wad", 17}});
         ASSERT_EQ(run.run("key ENTER\n").exit_code, 0);
         run.describe({{"Tower Seven.wad", "Seven"}});
         fs::path notes_dir = run.drives.state_home() / "velmora2";
@@ -366,8 +368,7 @@ TEST(MovingAliases, TheLineOfADeletedWadGivesNoOtherFileItsDescription) {
         SCOPED_TRACE(survivor_described ? "both described" : "only the deleted one described");
         DescribedRun run;
         const std::vector<std::string> family = {"Eviternity.wad", "Eviternity II.wad"};
-        write_wad_with_map(run.drives.c / family[0], 1);
-        write_wad_with_map(run.drives.c / family[1], 2);
+        run.write_wads({{family[0], 1}, {family[1], 2}});
         ASSERT_EQ(run.run("key ENTER\n").exit_code, 0);
         std::vector<std::string> rows = files_by_row(run, family);
         if (survivor_described) {
