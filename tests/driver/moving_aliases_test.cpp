@@ -296,38 +296,45 @@ struct DescribedRun : AliasRun {
     }
 };
 
+// With the search the lines give the files found their descriptions; without it (NOSEARCH)
+// the lines make the list, and each row is then the file its line is noted for.
 TEST(MovingAliases, ADescriptionStaysWithItsFileWhenFilesAreAddedBetweenRuns) {
-    DescribedRun run;
-    const std::string seven = "Tower Seven.wad";
-    const std::string seventeen = "Tower Seventeen.wad";
-    run.write_wads({{seven, 7}, {seventeen, 17}});
-    ASSERT_EQ(run.run("key ENTER\n").exit_code, 0);
-    run.describe({{seven, "Seven"}, {seventeen, "Seventeen"}});
-    const std::string before = run.alias_of(seven) + run.alias_of(seventeen);
-    for (int i = 0; i < 4 || run.alias_of(seven) + run.alias_of(seventeen) == before; ++i) {
-        ASSERT_LT(i, 40) << "no added file moved an alias";
-        write_wad_with_map(run.drives.c / ("Tower Sixty" + std::to_string(i) + ".wad"), 60);
-    }
+    for (const char* second_config : {"WADDIR .\n", "NOSEARCH\n"}) {
+        SCOPED_TRACE(second_config);
+        DescribedRun run;
+        const std::string seven = "Tower Seven.wad";
+        const std::string seventeen = "Tower Seventeen.wad";
+        run.write_wads({{seven, 7}, {seventeen, 17}});
+        ASSERT_EQ(run.run("key ENTER\n").exit_code, 0);
+        run.describe({{seven, "Seven"}, {seventeen, "Seventeen"}});
+        const std::string before = run.alias_of(seven) + run.alias_of(seventeen);
+        for (int i = 0; i < 4 || run.alias_of(seven) + run.alias_of(seventeen) == before; ++i) {
+            ASSERT_LT(i, 40) << "no added file moved an alias";
+            write_wad_with_map(run.drives.c / ("Tower Sixty" + std::to_string(i) + ".wad"), 60);
+        }
 
-    RunResult result = run.run(run.snap() + "key ENTER\n");
-    ASSERT_EQ(result.exit_code, 0) << result.err;
-    std::map<std::string, std::string> shown = run.page_by_file();
-    EXPECT_EQ(shown[seven], "Seven");
-    EXPECT_EQ(shown[seventeen], "Seventeen");
-    std::map<std::string, std::string> catalogue = run.catalogue_by_file();
-    EXPECT_EQ(catalogue[seven], "Seven");
-    EXPECT_EQ(catalogue[seventeen], "Seventeen");
-    EXPECT_EQ(catalogue.size(), 2u) << read_file(run.drives.c / "WADS.DSC");
+        run.config = second_config;
+        RunResult result = run.run(run.snap() + "key ENTER\n");
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        std::map<std::string, std::string> shown = run.page_by_file();
+        EXPECT_EQ(shown[seven], "Seven");
+        EXPECT_EQ(shown[seventeen], "Seventeen");
+        std::map<std::string, std::string> catalogue = run.catalogue_by_file();
+        EXPECT_EQ(catalogue[seven], "Seven");
+        EXPECT_EQ(catalogue[seventeen], "Seventeen");
+        EXPECT_EQ(catalogue.size(), 2u) << read_file(run.drives.c / "WADS.DSC");
 
-    // The catalogue was rewritten with the new names; nothing of the record is on a drive.
-    std::set<std::string> on_drive;
-    for (const fs::directory_entry& entry : fs::directory_iterator(run.drives.c)) {
-        on_drive.insert(entry.path().filename().string());
+        // The catalogue was written again with the new names; nothing of the notes is on a
+        // drive.
+        std::set<std::string> on_drive;
+        for (const fs::directory_entry& entry : fs::directory_iterator(run.drives.c)) {
+            on_drive.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(std::count_if(on_drive.begin(), on_drive.end(),
+                                [](const std::string& name) { return name[0] == '.'; }),
+                  0);
+        EXPECT_TRUE(fs::is_directory(run.drives.state_home() / "velmora2"));
     }
-    EXPECT_EQ(std::count_if(on_drive.begin(), on_drive.end(),
-                            [](const std::string& name) { return name[0] == '.'; }),
-              0);
-    EXPECT_TRUE(fs::is_directory(run.drives.state_home() / "velmora2"));
 }
 
 // Without the host's record, or with one that cannot be used, the catalogue is read as it
