@@ -4,18 +4,6 @@
 // files as they were.
 #pragma once
 
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
-
-#include <cstddef>
-
-// Drive letter, colon, directory, backslash and file name.
-constexpr size_t WAD_PATH_SIZE = 2 + PATH_TEXT_SIZE + 1 + sizeof(WadRecord::file_name);
-
-// The full DOS name of the file a list entry names, with one backslash before the name;
-// false when it cannot be made.
-bool wad_file_path(const WadRecord& wad, char* out, size_t size);
-
 void command_resort();
 void command_rescan();
 void command_convert_names();

@@ -1,8 +1,9 @@
 #include "catalogue/shown_descriptions.h"
 
 #include "catalogue/content_kinds.h"
-#include "catalogue/maintenance_commands.h"
+#include "catalogue/wad_files.h"
 #include "catalogue/wad_records.h"
+#include "driver/program_state.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -107,10 +108,12 @@ bool is_kind_word(std::string_view text) {
                        [&](const ContentKind& kind) { return kind.word == text; });
 }
 
+// The record's file is the one of its identity, whatever alias it has now.
 void look_up_title(WadRecord* record) {
-    char path[WAD_PATH_SIZE];
+    char directory[PATH_TEXT_SIZE + 2];
     char title[WAD_TITLE_SIZE];
-    bool found = wad_file_path(*record, path, sizeof path) && dos_wad_title(path, title);
+    bool found = wad_directory_path(*record, directory, sizeof directory) &&
+                 dos_wad_title(directory, record->file_name, record->file_identity, title);
     record->title_state = found ? TITLE_FOUND : TITLE_NONE;
     if (found) {
         std::snprintf(record->title, sizeof record->title, "%-16.16s", title);

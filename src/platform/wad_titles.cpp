@@ -194,6 +194,19 @@ bool read_text_file(const HostFd& file, std::string_view& text) {
     return got >= 0;
 }
 
+// The WAD's entry: the file of its identity, which may have another alias by now; a record
+// without one is its name.
+const DosNamedEntry* wad_entry(const TitleDirectory& dir, const char* name, uint32_t identity) {
+    if (identity == 0) {
+        return entry_named(dir.entries, name);
+    }
+    auto found =
+        std::find_if(dir.entries.begin(), dir.entries.end(), [&](const DosNamedEntry& entry) {
+            return host_entry_is(dir.fd.fd, entry, identity);
+        });
+    return found == dir.entries.end() ? nullptr : &*found;
+}
+
 // The title of the text file beside a WAD: its host name with the extension .txt in any
 // case; of several such files, the first the host lists that gives one.
 bool text_file_beside(const TitleDirectory& dir, std::string_view wad_name, std::string& title) {
@@ -249,13 +262,10 @@ bool machine_shows_titles() {
     return titles.shown;
 }
 
-bool dos_wad_title(const char* path, char title[WAD_TITLE_SIZE]) {
-    std::string_view dos_path = path;
-    size_t slash = dos_path.rfind('\\');
-    const TitleDirectory* dir =
-        slash == std::string_view::npos ? nullptr : title_directory(dos_path.substr(0, slash));
-    const DosNamedEntry* wad =
-        dir == nullptr ? nullptr : entry_named(dir->entries, dos_path.substr(slash + 1));
+bool dos_wad_title(const char* directory, const char* name, uint32_t identity,
+                   char title[WAD_TITLE_SIZE]) {
+    const TitleDirectory* dir = title_directory(directory);
+    const DosNamedEntry* wad = dir == nullptr ? nullptr : wad_entry(*dir, name, identity);
     std::string found;
     if (wad == nullptr || wad->is_directory ||
         !(text_file_beside(*dir, wad->host_name, found) ||
