@@ -2,6 +2,7 @@
 // long names and 8.3 names with the text files beside them, through a start, a rescan and
 // a sort by description; and the catalogue file the same byte for byte as without titles.
 #include "screen/page_composer.h"
+#include "support/host_changes.h"
 #include "support/test_machine.h"
 #include "support/wad_builder.h"
 
@@ -70,8 +71,9 @@ std::string alias_stem(std::string short_name) {
     return short_name;
 }
 
-// What the page shows: each cell's short name and description, in page order.
-ShownWads shown_wads(const std::string& dump_text) {
+// What the page shows: each cell's short name and description, in page order; an alias by
+// its stem unless its number is asked for.
+ShownWads shown_wads(const std::string& dump_text, bool alias_numbers = false) {
     Dump dump = parse_dump(dump_text);
     EXPECT_EQ(dump.error, "");
     ShownWads shown;
@@ -87,7 +89,7 @@ ShownWads shown_wads(const std::string& dump_text) {
             text += dump.rows[description.row - 1][description.column - 1 + c].glyph;
         }
         if (short_name != std::string(8, ' ')) {
-            shown.emplace_back(alias_stem(short_name), text);
+            shown.emplace_back(alias_numbers ? short_name : alias_stem(short_name), text);
         }
     }
     return shown;
@@ -237,6 +239,53 @@ TEST(TitlesOfManyDirectories, EveryPageShowsItsTitles) {
         shown.insert(shown.end(), more.begin(), more.end());
     }
     EXPECT_EQ(shown, expected);
+}
+
+} // namespace
+
+namespace {
+
+// A listed WAD's title is its own file's, found by the file's identity when the page first
+// shows it: after its alias moved it shows under the new alias; after the file went, the
+// file that took its alias lends it no title.
+TEST(TitlesOfMovedFiles, ComeFromTheListedFile) {
+    for (bool file_goes : {false, true}) {
+        TempDrives drives;
+        for (int i = 1; i <= 54; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "A%02d.WAD", i);
+            write_wad(drives.c / name, map_lumps(1));
+        }
+        write_wad(drives.c / "Tower Seven.wad", map_lumps(7));
+        write_file(drives.c / "VELMORA2.CFG", dos_text("WADDIR .\nSORTFILES NAME\n"));
+        const std::string old_alias = dos_names_of(drives.c)["Tower Seven.wad"];
+        HostPause pause(drives.root / "pause.fifo", [&] {
+            if (file_goes) {
+                fs::remove(drives.c / "Tower Seven.wad");
+            }
+            for (int i = 0; i < 40 && host_name_of(drives.c, old_alias) == "Tower Seven.wad"; ++i) {
+                write_wad(drives.c / ("Tower Seventh " + std::to_string(i) + ".wad"), {});
+            }
+            if (file_goes && host_name_of(drives.c, old_alias).empty()) {
+                write_wad(drives.c / "Tower Seventh.wad", {});
+            }
+        });
+        fs::path page = drives.root / "page.txt";
+        RunOptions options;
+        options.args = {"/R"};
+        options.env = {{"VELMORA_TITLES", "1"}};
+        options.script = pause.script_line() + "key PGUP\nsnap " + page.string() + "\nkey ENTER\n";
+        RunResult result = run_velmora(drives, options);
+        ASSERT_TRUE(pause.changed());
+        ASSERT_EQ(result.exit_code, 0) << result.err;
+        ASSERT_NE(host_name_of(drives.c, old_alias), "Tower Seven.wad");
+        std::string alias = file_goes ? old_alias : dos_names_of(drives.c)["Tower Seven.wad"];
+        alias = alias.substr(0, alias.find('.'));
+        const char* shown = file_goes ? "M07" : "Tower Seven";
+        EXPECT_EQ(shown_wads(read_file(page), true),
+                  (ShownWads{{alias + std::string(8 - alias.size(), ' '), padded16(shown)}}))
+            << (file_goes ? "the file went" : "the alias moved");
+    }
 }
 
 } // namespace
