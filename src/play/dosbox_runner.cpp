@@ -167,32 +167,33 @@ bool player_configuration(const PlayOptions& options, std::string& conf, std::st
 
 } // namespace
 
-int run_in_dosbox(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
-                  std::string& error) {
+bool run_in_dosbox(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
+                   GameEnd& game, std::string& error) {
     std::string dosbox = find_program(DOSBOX_PROGRAM);
     if (dosbox.empty()) {
         error = "no DOSBox: looked for dosbox in PATH and /usr/games; sudo apt install dosbox";
-        return -1;
+        return false;
     }
     std::string program;
     if (!find_game_program(play, program)) {
         error = "the DOS game is not there: no " + game_program_candidates(play) +
                 " in the game directory " + play.game_dir + " (" + play.game_dir_host + ")";
-        return -1;
+        return false;
     }
     if (network_game(play) && !options.host && options.join.empty()) {
         error = "a network game needs --host on one machine and --join=HOST on the others";
-        return -1;
+        return false;
     }
     std::string player_conf;
     if (!player_configuration(options, player_conf, error) ||
         !write_configuration(options, play, temp_dir, error)) {
-        return -1;
+        return false;
     }
     std::vector<std::string> command = {dosbox};
     if (!player_conf.empty()) {
         command.insert(command.end(), {"-conf", player_conf});
     }
     command.insert(command.end(), {"-conf", temp_dir + GENERATED_CONF});
-    return run_program(command, error);
+    game.program = DOSBOX_PROGRAM;
+    return run_program(command, {}, game.end, error);
 }

@@ -170,16 +170,16 @@ std::string missing_port_message(const PlayOptions& options) {
            " in PATH and /usr/games; sudo apt install chocolate-doom freedoom";
 }
 
-int run_native(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
-               std::string& error) {
+bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
+                GameEnd& game, std::string& error) {
     std::string port = find_source_port(options);
     if (port.empty()) {
         error = missing_port_message(options);
-        return -1;
+        return false;
     }
     std::string iwad;
     if (!find_iwad(options, play, iwad, error)) {
-        return -1;
+        return false;
     }
     std::vector<std::string> args = {"-iwad", iwad};
     if (!play.wad_files.empty()) {
@@ -188,8 +188,9 @@ int run_native(const PlayOptions& options, const PlayLaunch& play, const std::st
     }
     add_game_switches(play, args);
     if (!add_network_switches(options, play, port, args, error)) {
-        return -1;
+        return false;
     }
     std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << iwad << std::endl;
-    return run_program(port_command(port, args, temp_dir), error);
+    game.program = base_name(port);
+    return run_program(port_command(port, args, temp_dir), {}, game.end, error);
 }

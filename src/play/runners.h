@@ -1,18 +1,27 @@
 // The two ways velmora-play starts the game of the launch files: the DOS game in DOSBox,
-// or a source port on the host. Each gives the game's exit code, or -1 with a one-line
-// message in error when the game cannot be started.
+// or a source port on the host. Each tells how the game ended; false with a one-line
+// message in error when the game cannot be started (error empty when a quit signal came
+// first).
 #pragma once
 
 #include "play/play_launch.h"
 #include "play/play_options.h"
 
+#include "play/host_process.h"
+
 #include <string>
 
-int run_in_dosbox(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
-                  std::string& error);
+// The program that ran the game, by its name, and how it ended.
+struct GameEnd {
+    std::string program;
+    ProgramEnd end;
+};
 
-int run_native(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
-               std::string& error);
+bool run_in_dosbox(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
+                   GameEnd& game, std::string& error);
+
+bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
+                GameEnd& game, std::string& error);
 
 // The source port to start: --port, else the first of the ports Debian ships that is
 // installed; "" for none.

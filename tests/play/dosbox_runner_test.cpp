@@ -211,7 +211,7 @@ TEST(DosboxRunner, AJoinerConnectsToTheHostOfAnIpxGame) {
               std::string::npos)
         << read_file(drives.c / "JOIN" / "NET.TXT") << joining.output;
     EXPECT_TRUE(host_ended) << "the host's DOSBox did not end on SIGTERM\n" << hosting.output;
-    EXPECT_EQ(hosting.exit_code, 0) << hosting.output;
+    EXPECT_EQ(hosting.exit_code, 128 + SIGTERM) << hosting.output;
     EXPECT_TRUE(fs::is_empty(hosting.tmp_dir)) << "a temporary directory stays";
 }
 
@@ -247,7 +247,7 @@ TEST(DosboxRunner, AJoinerConnectsANullModemCableToTheHostOfASerialGame) {
     for (PlaySession* session : {&joining, &hosting}) {
         kill(session->pid, SIGTERM);
         EXPECT_TRUE(wait_for_end(*session, DOSBOX_RUN_SECONDS)) << session->output;
-        EXPECT_EQ(session->exit_code, 0) << session->output;
+        EXPECT_EQ(session->exit_code, 128 + SIGTERM) << session->output;
     }
     ASSERT_TRUE(listening) << hosting.output;
     EXPECT_TRUE(joined) << joining.output;

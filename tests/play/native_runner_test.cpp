@@ -97,7 +97,13 @@ TEST(NativeRunner, ThePortAddsTheChosenFilesAndStartsWhereThePageSaid) {
                      wait_for_end(session, GAME_END_SECONDS);
         ASSERT_TRUE(started) << c.name << "\n" << session.output;
         EXPECT_TRUE(ended) << c.name << ": the port did not end on SIGTERM\n" << session.output;
-        EXPECT_EQ(session.exit_code, 0) << c.name << "\n" << session.output;
+        // With --once its exit code is the game's, which SIGTERM ended.
+        EXPECT_EQ(session.exit_code, 128 + SIGTERM) << c.name << "\n" << session.output;
+        EXPECT_NE(session.output.find("velmora-play: the game (chocolate-doom) was killed by "
+                                      "signal 15 (Terminated)"),
+                  std::string::npos)
+            << c.name << "\n"
+            << session.output;
 
         fs::path iwad = c.iwad != nullptr ? fs::canonical(drives.root / c.iwad) : FREEDOOM2;
         std::vector<std::string> expected = {iwad.string()};
