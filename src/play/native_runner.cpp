@@ -173,11 +173,6 @@ bool add_other_words(const PlayLaunch& play, HandedFiles& files, std::vector<std
     const std::vector<std::string>& words = play.launch.other_words;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word[0] == '@') {
-            error = word + " in START.OPT would have the port read a response file of its own" +
-                    ONLY_DRIVE_FILES;
-            return false;
-        }
         args.push_back(word);
         for (const auto& entry : PATH_SWITCHES) {
             if (!is_port_switch(word, entry.word)) {

@@ -16,7 +16,7 @@ const char* const IPX_BAT = "@ECHO OFF\nECHO.| IPXSETUP @C:\\START.OPT\n";
 struct ErrorCase {
     const char* name;
     const char* bat; // nullptr for none
-    const char* opt;
+    std::string opt;
     std::vector<std::string> args;
     // The message after "velmora-play: "; "<C>" stands for drive C's host directory.
     std::string message;
@@ -34,8 +34,61 @@ const ErrorCase CASES[] = {
      "ECHO.| DOOM2 @C:\\MISSING.OPT\n",
      "",
      {"--once"},
-     "the response file that START.BAT in <C> names is missing or holds an item the game "
-     "cannot take"},
+     "the response file C:\\MISSING.OPT that START.BAT in <C> names cannot be read"},
+    {"an item the game cannot take",
+     ALONE_BAT,
+     "-SKILL\n6\n",
+     {"--once"},
+     "the response file C:\\START.OPT that START.BAT in <C> names holds an item the game cannot "
+     "take"},
+    // Hand edits: each line of another form is named, and no byte of a word is dropped.
+    {"a command before the game line",
+     "@ECHO OFF\nCLS\nECHO.| DOOM2 @C:\\START.OPT\n",
+     "\n",
+     {"--once"},
+     "START.BAT line 2, \"CLS\", is none the launcher writes; velmora-play runs only @ECHO OFF, "
+     "a drive, CD, REM and one game line (PROGRAM @RESPONSE-FILE)"},
+    {"a variable before the game line",
+     "SET X=%PATH%\nECHO.| DOOM2 @C:\\START.OPT\n",
+     "\n",
+     {"--once"},
+     "START.BAT line 1, \"SET X=%PATH%\", is none the launcher writes; velmora-play runs only "
+     "@ECHO OFF, a drive, CD, REM and one game line (PROGRAM @RESPONSE-FILE)"},
+    {"a mount after the game line",
+     "ECHO.| DOOM2 @C:\\START.OPT\nMOUNT E /outside\n",
+     "\n",
+     {"--once", "--runner=dosbox"},
+     "START.BAT line 2, \"MOUNT E /outside\", is none the launcher writes; velmora-play runs "
+     "only @ECHO OFF, a drive, CD, REM and one game line (PROGRAM @RESPONSE-FILE)"},
+    {"a redirection on the game line",
+     "ECHO.| DOOM2 @C:\\START.OPT > E:\\W.TXT\n",
+     "\n",
+     {"--once"},
+     "START.BAT line 1, \"ECHO.| DOOM2 @C:\\START.OPT > E:\\W.TXT\", is none the launcher "
+     "writes; velmora-play runs only @ECHO OFF, a drive, CD, REM and one game line (PROGRAM "
+     "@RESPONSE-FILE)"},
+    {"a second game line",
+     "DOOM2 @C:\\START.OPT\nDOOM2 @C:\\START.OPT\n",
+     "\n",
+     {"--once"},
+     "START.BAT line 2, \"DOOM2 @C:\\START.OPT\", is a second game line; velmora-play runs "
+     "only @ECHO OFF, a drive, CD, REM and one game line (PROGRAM @RESPONSE-FILE)"},
+    {"a NUL byte inside a -FILE word",
+     ALONE_BAT,
+     std::string("-FILE\nW001.WAD\0W002.WAD\n", 24),
+     {"--once"},
+     "C:\\START.OPT holds a NUL byte (at byte 16)"},
+    {"a word too long for the game",
+     ALONE_BAT,
+     "-FILE\n" + std::string(300, 'W') + ".WAD\n",
+     {"--once"},
+     "C:\\START.OPT holds a word of 304 characters; a word holds at most 255"},
+    {"a further response file as the response file's first word",
+     ALONE_BAT,
+     "@C:\\ARGS.TXT\n-SKILL\n2\n",
+     {"--once"},
+     "C:\\START.OPT names a further response file, @C:\\ARGS.TXT; the launch files are "
+     "START.BAT and one response file"},
     {"a game directory that does not exist",
      "@ECHO OFF\nCD \\GAMES\nECHO.| DOOM2 @C:\\START.OPT\n",
      "\n",

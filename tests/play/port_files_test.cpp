@@ -29,9 +29,6 @@ struct RefusedCase {
 };
 
 const RefusedCase REFUSED[] = {
-    {"a response file as the first word of the response file", "@<OUT>/args.txt\n-SKILL\n2\n",
-     "@<OUT>/args.txt in START.OPT would have the port read a response file of its own; the "
-     "port is handed only files found on the drives"},
     {"a file merged from outside the drives", "-SKILL\n2\n-merge\n<OUT>/OUT.WAD\n",
      "-merge <OUT>/OUT.WAD in START.OPT names no file of the drives from the game directory C:\\ "
      "(<C>)"},
@@ -57,7 +54,6 @@ TEST(PortFiles, AWordNamingAHostPathOfThePortsOwnIsRefused) {
     for (const RefusedCase& c : REFUSED) {
         TempDrives drives;
         fs::path out = drives.root / "outside";
-        write_file(out / "args.txt", "-file " + (out / "OUT.WAD").string() + "\n");
         write_file(out / "OUT.WAD", make_wad(map_lumps(1)));
         write_file(drives.c / "START.BAT", dos_text(GAME_BAT));
         write_file(drives.c / "START.OPT", dos_text(with_places(c.opt, out, drives.c)));
