@@ -112,15 +112,9 @@ bool is_remark_line(const std::string& line) {
     return word == "REM" || word == "@REM";
 }
 
-// A character DOS takes in a path, and no shell, DOSBox's or the host's, takes for
-// anything else: no control character, blank, quote, pipe, redirection or variable.
 bool is_path_char(char c) {
     auto byte = static_cast<unsigned char>(c);
     return byte > ' ' && byte != 0x7F && std::strchr("\"%<>|", c) == nullptr;
-}
-
-bool is_path_word(const std::string& word) {
-    return !word.empty() && std::all_of(word.begin(), word.end(), is_path_char);
 }
 
 // The game line as the launcher writes it: the program and "@" with the response file,
@@ -324,6 +318,15 @@ std::string game_line_without_pipe(const std::string& line, bool& piped) {
     std::string text = trimmed(line);
     piped = upper(text.substr(0, std::strlen(PIPE_WORD))) == PIPE_WORD;
     return piped ? trimmed(text.substr(std::strlen(PIPE_WORD))) : line;
+}
+
+bool is_path_word(const std::string& word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), is_path_char);
+}
+
+bool runs_nothing(const std::string& line) {
+    BatchLineKind kind = kind_of_line(line);
+    return kind == LINE_EMPTY || kind == LINE_REMARK;
 }
 
 bool find_host_file(const std::string& dos_path, std::string& host_file) {

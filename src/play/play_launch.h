@@ -30,6 +30,13 @@ bool read_play_launch(PlayLaunch& play, std::string& error);
 // there was one.
 std::string game_line_without_pipe(const std::string& line, bool& piped);
 
+// A word of DOS path characters that no shell, DOSBox's or the host's, takes for anything
+// else: no control character, blank, quote, pipe, redirection or variable.
+bool is_path_word(const std::string& word);
+
+// An empty line or a remark of START.BAT.
+bool runs_nothing(const std::string& line);
+
 // The host file of the game's program in the game directory (a .COM, .EXE or .BAT, or
 // the name as given when it has an extension); false when there is none.
 bool find_game_program(const PlayLaunch& play, std::string& host_file);
