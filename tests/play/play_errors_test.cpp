@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int RUN_SECONDS = 60;
@@ -194,6 +196,50 @@ TEST(PlayErrors, TheLaunchersExitCodeEndsItWhenNothingWasLaunched) {
     EXPECT_EQ(session.exit_code, 1) << session.output;
     EXPECT_EQ(play_lines(session.output), std::vector<std::string>{}) << session.output;
     EXPECT_FALSE(fs::exists(drives.c / "START.BAT"));
+}
+
+struct FailedGameCase {
+    const char* name;
+    const char* game; // the port's script
+    bool once;
+    int exit_code; // velmora-play's
+    const char* line;
+};
+
+const FailedGameCase FAILED_GAMES[] = {
+    {"an exit code, once", "exit 3\n", true, 3, "the game (chocolate-doom) ended with exit code 3"},
+    {"a crash, once", "kill -SEGV $$\n", true, 128 + 11,
+     "the game (chocolate-doom) was killed by signal 11 (Segmentation fault)"},
+    // The page opens again and is left with Escape: the launcher's exit code.
+    {"a crash, then the page again", "kill -SEGV $$\n", false, 1,
+     "the game (chocolate-doom) was killed by signal 11 (Segmentation fault)"},
+};
+
+// The game's failure is told on one line, and with --once its exit code is velmora-play's.
+TEST(PlayErrors, AFailedGameIsToldAndGivesItsExitCode) {
+    for (const FailedGameCase& c : FAILED_GAMES) {
+        TempDrives drives;
+        write_file(drives.c / "START.BAT", dos_text(ALONE_BAT));
+        write_file(drives.c / "START.OPT", dos_text("\n"));
+        fs::path bin = drives.root / "bin";
+        PlayRunOptions options;
+        options.program = play_with_stand_in_launcher(bin);
+        // The launcher launches once, then ends as Escape ends it.
+        std::string ran = (bin / "ran").string();
+        write_file(bin / "velmora", "#!/bin/sh\n[ -e " + ran + " ] && exit 1\n: > " + ran + "\n");
+        write_file(bin / "chocolate-doom", std::string("#!/bin/sh\n") + c.game);
+        fs::permissions(bin / "chocolate-doom", fs::perms::owner_all);
+        options.args = {"--runner=native", "--port=" + (bin / "chocolate-doom").string(),
+                        "--iwad=/usr/share/games/doom/freedoom2.wad"};
+        if (c.once) {
+            options.args.insert(options.args.begin(), "--once");
+        }
+        PlaySession session = run_play(drives, options, RUN_SECONDS);
+        EXPECT_EQ(session.exit_code, c.exit_code) << c.name << "\n" << session.output;
+        std::vector<std::string> lines = play_lines(session.output);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << c.name << "\n"
+                                                                     << session.output;
+    }
 }
 
 } // namespace
