@@ -6,6 +6,8 @@
 #include "launch/launch_switches.h"
 #include "platform/platform.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -14,14 +16,12 @@ namespace {
 // In the order they are tried: the first plays as the DOS game did.
 const char* const SOURCE_PORTS[] = {"chocolate-doom", "crispy-doom", "prboom-plus", "dsda-doom"};
 
-// The ports that read a response file of quoted arguments and play network games with
-// -privateserver, -nodes and -connect.
+// The ports that play network games with -privateserver, -nodes and -connect.
 const char* const CHOCOLATE_PORTS[] = {"chocolate-doom", "crispy-doom"};
 
 const char* const DEBIAN_IWADS[] = {"/usr/share/games/doom/doom2.wad",
                                     "/usr/share/games/doom/freedoom2.wad"};
 const char* const GAME_IWAD_NAME = "DOOM2.WAD";
-const char* const RESPONSE_FILE_NAME = "/velmora-play.rsp";
 constexpr int SERIAL_PLAYERS = 2;
 
 std::string base_name(const std::string& path) {
@@ -229,30 +229,25 @@ bool add_network_switches(const PlayOptions& options, const PlayLaunch& play,
     return false;
 }
 
-// A quoted argument of the response file; false for one that cannot be quoted.
-bool quote_argument(const std::string& arg, std::string& text) {
-    if (arg.find_first_of("\"\r\n") != std::string::npos) {
+// The port keeps every WAD open besides the descriptor it inherits for it: the limit on
+// open files is raised as far as the host allows, and a selection that needs more is
+// refused before the port starts.
+bool make_room_for_files(size_t handed, std::string& error) {
+    constexpr rlim_t SPARE_FILES = 256;
+    rlim_t needed = 2 * static_cast<rlim_t>(handed) + SPARE_FILES;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= needed) {
+        return true;
+    }
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < needed) {
+        error = std::to_string(handed) + " files for the port need " + std::to_string(needed) +
+                " open files, and the host allows " + std::to_string(limit.rlim_max) +
+                " (ulimit -Hn); choose fewer WADs";
         return false;
     }
-    text += "\"" + arg + "\"\n";
+    limit.rlim_cur = needed;
+    setrlimit(RLIMIT_NOFILE, &limit);
     return true;
-}
-
-// The ports that read one take their arguments from a response file of host paths.
-std::vector<std::string> port_command(const std::string& port, const std::vector<std::string>& args,
-                                      const std::string& temp_dir) {
-    std::string text;
-    bool quotable = is_chocolate_port(port) && !temp_dir.empty();
-    for (const std::string& arg : args) {
-        quotable = quotable && quote_argument(arg, text);
-    }
-    std::string response_file = temp_dir + RESPONSE_FILE_NAME;
-    if (quotable && write_text_file(response_file, text)) {
-        return {port, "@" + response_file};
-    }
-    std::vector<std::string> command = {port};
-    command.insert(command.end(), args.begin(), args.end());
-    return command;
 }
 
 } // namespace
@@ -289,6 +284,11 @@ bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::s
         error = missing_port_message(options);
         return false;
     }
+    // At most one file for each word, and the IWAD.
+    if (!make_room_for_files(play.launch.files.size() + play.launch.other_words.size() + 1,
+                             error)) {
+        return false;
+    }
     HandedFiles files;
     files.dir = temp_dir;
     std::string iwad;
@@ -307,5 +307,8 @@ bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::s
     std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << shown_iwad
               << std::endl;
     game.program = base_name(port);
-    return run_program(port_command(port, args, temp_dir), files.descriptors(), game.end, error);
+    // On the command line: chocolate-doom takes at most 100 words from a response file.
+    std::vector<std::string> command = {port};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_program(command, files.descriptors(), game.end, error);
 }

@@ -1,7 +1,7 @@
 // The launch files as velmora-play reads them: the game line found as the launcher writes
 // it, whatever remarks a player added or the game directory is called. The port is a
-// script of the tests' own, named as the port that takes a response file, which prints
-// every argument it was given.
+// script of the tests' own, named as a port that plays network games, which prints every
+// argument it was given.
 #include "play/play_session.h"
 #include "support/wad_builder.h"
 
@@ -13,11 +13,7 @@ namespace {
 
 constexpr int RUN_SECONDS = 60;
 const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
-const char* const ARGS_PORT = "#!/bin/sh\n"
-                              "for a; do case $a in\n"
-                              "@*) sed 's/^\"\\(.*\\)\"$/ARG:\\1/' \"${a#@}\";;\n"
-                              "*) echo \"ARG:$a\";;\n"
-                              "esac; done\n";
+const char* const ARGS_PORT = "#!/bin/sh\nfor a; do echo \"ARG:$a\"; done\n";
 
 struct ReadingCase {
     const char* name;

@@ -1,7 +1,8 @@
 // Quit signals to velmora-play at swept moments around its temporary directory, the start
 // of the game and the game's end: each ends it with 128 + the signal, after the running
-// game got it too, and leaves nothing behind. The launcher is a stand-in that ends at once
-// and the game a script of the tests' own, named as the port that gets a response file.
+// game got it too, and leaves nothing behind (the temporary directory holds the names of
+// the files handed to the game). The launcher is a stand-in that ends at once and the game
+// a script of the tests' own.
 #include "play/play_session.h"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,13 @@ bool wait_for_entry(int watch_fd) {
 void run_sweep(const SignalSweep& sweep, int signal_number) {
     TempDrives drives;
     write_file(drives.c / "START.BAT", dos_text("@ECHO OFF\nECHO.| DOOM2 @C:\\START.OPT\n"));
-    write_file(drives.c / "START.OPT", dos_text("-SKILL\n4\n"));
+    write_file(drives.c / "START.OPT", dos_text("-SKILL\n4\n-FILE\nA.WAD\n"));
+    write_file(drives.c / "A.WAD", "PWAD");
     fs::path bin = drives.root / "bin";
     PlayRunOptions options;
     options.program = play_with_stand_in_launcher(bin);
-    write_program(bin / "chocolate-doom", sweep.game);
-    options.args = {"--runner=native", "--port=" + (bin / "chocolate-doom").string(),
+    write_program(bin / "game", sweep.game);
+    options.args = {"--runner=native", "--port=" + (bin / "game").string(),
                     std::string("--iwad=") + FREEDOOM2};
     if (sweep.once) {
         options.args.insert(options.args.begin(), "--once");

@@ -1,14 +1,15 @@
 // Every host file that velmora-play hands a source port is one it found on the drives: a
-// word of START.OPT that would have the port open a host path of its own is refused, and
-// the files it does hand are the very ones found, whatever is swapped on the drives while
-// the port starts. The launch files are the test's own, left as they are by a stand-in
-// launcher.
+// word of START.OPT that would have the port open a host path of its own is refused, the
+// files it does hand are the very ones found, whatever is swapped on the drives while the
+// port starts, and every port gets them all, however many the page selected. The launch
+// files are the test's own, left as they are by a stand-in launcher.
 #include "play/play_session.h"
 #include "support/wad_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 
 #include <atomic>
@@ -113,6 +114,55 @@ TEST(PortFiles, ADirectorySwappedWhileThePortStartsNeverLeadsOutside) {
     swapper.join();
     EXPECT_GT(launched, 0) << "no run found the file to hand";
     EXPECT_EQ(outside, 0) << "of " << launched << " launched runs";
+}
+
+} // namespace
+
+namespace {
+
+// As many WADs as the page's list holds, all selected.
+constexpr int MOST_WADS = 1000;
+constexpr int LOAD_SECONDS = 120;
+const char* const PORTS[] = {"chocolate-doom", "crispy-doom", "dsda-doom"};
+
+std::string wad_name(int number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "W%04d.WAD", number);
+    return name;
+}
+
+// Each port loads every one of them, in order, whatever their number.
+TEST(PortFiles, EverySelectionThePageAllowsPlaysWithEveryPort) {
+    TempDrives drives;
+    std::string opt = "-FILE";
+    for (int i = 1; i <= MOST_WADS; ++i) {
+        write_file(drives.c / "WADS" / wad_name(i), make_wad(map_lumps(1)));
+        opt += "\nWADS\\" + wad_name(i);
+    }
+    write_file(drives.c / "START.BAT", dos_text(GAME_BAT));
+    write_file(drives.c / "START.OPT", dos_text(opt + "\n-NOSOUND\n"));
+    for (const char* port : PORTS) {
+        PlayRunOptions options;
+        options.program = play_with_stand_in_launcher(drives.root / "bin");
+        options.args = {"--once", "--runner=native", std::string("--port=") + port,
+                        std::string("--iwad=") + FREEDOOM2};
+        PlaySession session = start_play(drives, options);
+        bool loaded = wait_for_output(session, "/" + wad_name(MOST_WADS), LOAD_SECONDS);
+        signal_children(session, SIGTERM, RUN_SECONDS);
+        wait_for_end(session, RUN_SECONDS);
+        EXPECT_TRUE(loaded) << port << "\n" << session.output.substr(0, 4000);
+        std::vector<std::string> added;
+        for (const std::string& line : lines_after(session.output, " ")) {
+            if (line.find("velmora-play-") != std::string::npos) {
+                added.push_back(line.substr(line.rfind('/') + 1, wad_name(1).size()));
+            }
+        }
+        std::vector<std::string> expected;
+        for (int i = 1; i <= MOST_WADS; ++i) {
+            expected.push_back(wad_name(i));
+        }
+        EXPECT_EQ(added, expected) << port;
+    }
 }
 
 } // namespace
