@@ -131,8 +131,10 @@ std::string run_batch(const PlayLaunch& play) {
     return text;
 }
 
-bool write_configuration(const PlayOptions& options, const PlayLaunch& play,
-                         const std::string& temp_dir, std::string& error) {
+} // namespace
+
+bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
+                        const std::string& temp_dir, DosboxFiles& files, std::string& error) {
     if (!is_safe_conf_text(temp_dir)) {
         error = "DOSBox's configuration cannot name the temporary directory: TMPDIR holds a "
                 "control character or a quote; set it to another directory";
@@ -158,9 +160,21 @@ bool write_configuration(const PlayOptions& options, const PlayLaunch& play,
     }
     // CALL brings DOSBox back here also when the game is a batch file.
     autoexec += "CALL " + spare + "\\" + RUN_BATCH + "\nEXIT\n";
-    conf += "[autoexec]\n" + autoexec;
-    if (!write_text_file(temp_dir + "/" + RUN_BATCH, run_batch(play)) ||
-        !write_text_file(temp_dir + GENERATED_CONF, conf)) {
+    files.conf = conf + "[autoexec]\n" + autoexec;
+    files.batch = run_batch(play);
+    return true;
+}
+
+namespace {
+
+bool write_configuration(const PlayOptions& options, const PlayLaunch& play,
+                         const std::string& temp_dir, std::string& error) {
+    DosboxFiles files;
+    if (!build_dosbox_files(options, play, temp_dir, files, error)) {
+        return false;
+    }
+    if (!write_text_file(temp_dir + "/" + RUN_BATCH, files.batch) ||
+        !write_text_file(temp_dir + GENERATED_CONF, files.conf)) {
         error = "cannot write DOSBox's configuration in " + temp_dir;
         return false;
     }

@@ -173,6 +173,12 @@ bool add_other_words(const PlayLaunch& play, HandedFiles& files, std::vector<std
     const std::vector<std::string>& words = play.launch.other_words;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
+        // DOS paths hold backslashes: a slash is a host path, maybe for a switch of a port
+        // that the table does not know.
+        if (word.find('/') != std::string::npos) {
+            error = word + " in START.OPT is a host path" + ONLY_DRIVE_FILES;
+            return false;
+        }
         args.push_back(word);
         for (const auto& entry : PATH_SWITCHES) {
             if (!is_port_switch(word, entry.word)) {
@@ -277,6 +283,22 @@ std::string missing_port_message(const PlayOptions& options) {
            " in PATH and /usr/games; sudo apt install chocolate-doom freedoom";
 }
 
+bool build_port_command(const PlayOptions& options, const PlayLaunch& play, const std::string& port,
+                        HandedFiles& files, PortCommand& command, std::string& error) {
+    std::string iwad;
+    if (!find_iwad(options, play, files, iwad, command.shown_iwad, error)) {
+        return false;
+    }
+    // On the command line: chocolate-doom takes at most 100 words from a response file.
+    std::vector<std::string>& args = command.argv;
+    args = {port, "-iwad", iwad};
+    add_game_switches(play, args);
+    // The WADs come last but for the network switches: a word of its own after them would
+    // be taken for one more WAD.
+    return add_other_words(play, files, args, error) && add_wad_files(play, files, args, error) &&
+           add_network_switches(options, play, port, args, error);
+}
+
 bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
                 GameEnd& game, std::string& error) {
     std::string port = find_source_port(options);
@@ -291,24 +313,12 @@ bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::s
     }
     HandedFiles files;
     files.dir = temp_dir;
-    std::string iwad;
-    std::string shown_iwad;
-    if (!find_iwad(options, play, files, iwad, shown_iwad, error)) {
+    PortCommand command;
+    if (!build_port_command(options, play, port, files, command, error)) {
         return false;
     }
-    std::vector<std::string> args = {"-iwad", iwad};
-    add_game_switches(play, args);
-    // The WADs come last but for the network switches: a word of its own after them would
-    // be taken for one more WAD.
-    if (!add_other_words(play, files, args, error) || !add_wad_files(play, files, args, error) ||
-        !add_network_switches(options, play, port, args, error)) {
-        return false;
-    }
-    std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << shown_iwad
+    std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << command.shown_iwad
               << std::endl;
     game.program = base_name(port);
-    // On the command line: chocolate-doom takes at most 100 words from a response file.
-    std::vector<std::string> command = {port};
-    command.insert(command.end(), args.begin(), args.end());
-    return run_program(command, files.descriptors(), game.end, error);
+    return run_program(command.argv, files.descriptors(), game.end, error);
 }

@@ -36,6 +36,10 @@ const RefusedCase REFUSED[] = {
     {"a configuration of the port's own", "-config\n<OUT>/x.cfg\n",
      "-config in START.OPT would have the port use a host path of its own; the port is handed "
      "only files found on the drives"},
+    {"a host path after a switch no port is known to have",
+     "-SKILL\n2\n-newswitch\n<OUT>/OUT.WAD\n",
+     "<OUT>/OUT.WAD in START.OPT is a host path; the port is handed only files found on the "
+     "drives"},
     {"a demo recorded anywhere", "-RECORD\n<OUT>/demo\n",
      "-RECORD in START.OPT would have the port use a host path of its own; the port is handed "
      "only files found on the drives"},
