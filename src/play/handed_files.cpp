@@ -39,6 +39,14 @@ bool hand_drive_file(HandedFiles& files, const std::string& dos_path, std::strin
         return false;
     }
     HostFd opened(open_found_file(found));
+    if (opened.fd < 0 && found.found_in_visit) {
+        // The directory changed since its search: look again.
+        host_entries_changed();
+        if (!host_find_entry(dos_path.c_str(), found) || found.is_directory) {
+            return false;
+        }
+        opened = HostFd(open_found_file(found));
+    }
     if (opened.fd < 0 || !is_regular_file(opened.fd)) {
         return false;
     }
