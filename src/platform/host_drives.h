@@ -6,6 +6,7 @@
 // between the look-up and the use can then lead nowhere outside the drives.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -60,6 +61,11 @@ bool host_target_entry(const char* dos_path, HostEntry& target);
 // False when it leads anywhere else.
 bool host_follow_link(HostEntry& entry);
 
+// Opens an existing file that a DOS path names, to read it, through its directory's handle
+// (a link in its place only when it leads to a file inside the drives): the descriptor,
+// close-on-exec, and the file's host name; -1 when there is no such file to open.
+int host_open_to_read(const char* dos_path, std::string& host_name);
+
 // The platform changed what a directory holds: names and sizes kept from it are looked at
 // again.
 void host_entries_changed();
@@ -76,3 +82,21 @@ bool host_find_path(const char* dos_path, HostPath& found);
 
 // The host directory a drive maps (its root); false for a drive that is not mapped.
 bool host_drive_root(int drive, std::string& root);
+
+// A host file as the host tells files apart, and the identity the run gives it (the number
+// DosFindData::identity and dos_file_name_now know it by): the same file always gets the
+// same number, another file another.
+struct HostFileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    // When the host made the file, in nanoseconds (0 where its file system keeps no such
+    // time): a file made after another was deleted may be given the deleted one's inode.
+    uint64_t birth = 0;
+
+    bool operator==(const HostFileId&) const = default;
+};
+
+uint32_t host_identity_of(const HostFileId& file);
+
+// False for a number no file was given.
+bool host_file_of_identity(uint32_t identity, HostFileId& file);

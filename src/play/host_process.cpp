@@ -67,6 +67,17 @@ struct QuitSignalsBlocked {
     QuitSignalsBlocked& operator=(const QuitSignalsBlocked&) = delete;
 };
 
+// A signal ignored when velmora-play started stays ignored, for it and its programs.
+void set_quit_actions(const struct sigaction& action) {
+    struct sigaction current = {};
+    for (int signal_number : QUIT_SIGNALS) {
+        sigaction(signal_number, nullptr, &current);
+        if (current.sa_handler != SIG_IGN) {
+            sigaction(signal_number, &action, nullptr);
+        }
+    }
+}
+
 // Runs in the child between fork and exec, so it calls only what is safe there: the
 // handler is the parent's, and a signal sent to the child now ends it as it would the
 // program.
@@ -74,13 +85,7 @@ struct QuitSignalsBlocked {
                              const sigset_t& mask, int report_fd) {
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
-    struct sigaction current = {};
-    for (int signal_number : QUIT_SIGNALS) {
-        sigaction(signal_number, nullptr, &current);
-        if (current.sa_handler != SIG_IGN) {
-            sigaction(signal_number, &default_action, nullptr);
-        }
-    }
+    set_quit_actions(default_action);
     for (size_t i = 0; i < inherited_count; ++i) {
         fcntl(inherited[i], F_SETFD, 0);
     }
@@ -154,13 +159,7 @@ void catch_quit_signals() {
     action.sa_handler = note_quit_signal;
     action.sa_mask = quit_signal_set();
     action.sa_flags = SA_RESTART;
-    struct sigaction before = {};
-    for (int signal_number : QUIT_SIGNALS) {
-        sigaction(signal_number, nullptr, &before);
-        if (before.sa_handler != SIG_IGN) {
-            sigaction(signal_number, &action, nullptr);
-        }
-    }
+    set_quit_actions(action);
 }
 
 int quit_signal() {
