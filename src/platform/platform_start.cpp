@@ -266,6 +266,9 @@ const ScreenSettings& screen_settings() {
 }
 
 void platform_start() {
+    // Before anything else: a quit signal from the first moment on ends the program as the
+    // screen has it end, not half way through its start.
+    quit_signals_catch();
     chosen_backend = &NO_DISPLAY_BACKEND;
     const DisplayChoice* display = nullptr;
     MachineSettings settings = read_settings(&display);
