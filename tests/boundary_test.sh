@@ -1,6 +1,6 @@
 #!/bin/sh
-# The boundary check against small source trees: each case one file and whether the check
-# must let it through.
+# The boundary check against small source trees: each case one file with one line (an
+# include or a call) and whether the check must let it through.
 set -eu
 check="$(cd "$(dirname "$0")/.." && pwd)/tools/check_boundary.sh"
 tree=$(mktemp -d)
@@ -31,6 +31,21 @@ launch|files.cpp|#include "platform/sdl_display.h"|fail
 launch|files.cpp|#include "platform/../platform/platform.h"|fail
 catalogue|scan.cpp|#include <filesystem>|fail
 driver|start.cpp|#include <cstdlib>|fail
+driver|start.cpp|    std::FILE* log = std::fopen(name, "w");|fail
+config|reader.cpp|    freopen(name, "r", stdin);|fail
+catalogue|scan.cpp|    std::remove(path);|fail
+launch|files.cpp|    if (::rename(from, to) != 0) return;|fail
+launch|files.cpp|    auto* spare = std::tmpfile();|fail
+catalogue|list.cpp|    popen(command, "r");|fail
+screen|page.cpp|    std::printf("%d", cells);|fail
+screen|page.cpp|    fprintf(stderr, "x");|fail
+driver|fatal.cpp|    std::puts(message);|fail
+driver|fatal.cpp|    std::fflush(stdout);|fail
+screen|page.cpp|    std::snprintf(cells, sizeof cells, "%d", count);|pass
+catalogue|list.cpp|    names.remove(name); entry->rename(to); page::remove(row);|pass
+launch|files.cpp|    // fopen(name) is the platform's, never the core's|pass
+driver|fatal.cpp|    show("printf(stderr)");|pass
+platform|host.cpp|    std::FILE* f = std::fopen(name, "r");|pass
 CASES
 if "$check" >/dev/null; then :; else
     echo "FAILED: the repository's own sources do not pass the check"
