@@ -2,9 +2,9 @@
 // reach is a DOS name, and no two reachable entries share one.
 #include "platform/dos_names.h"
 
-#include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,6 +28,26 @@ std::vector<DosNamedEntry> entries_of(const uint8_t* data, size_t size) {
     return entries;
 }
 
+// A name read as DOS reads it: a DOS name in capitals, the host name but for its case and
+// one final dot.
+bool is_upper_of(const char* upper, std::string_view host_name) {
+    if (host_name.size() > 1 && host_name.back() == '.' && host_name != "..") {
+        host_name.remove_suffix(1);
+    }
+    std::string_view name(upper);
+    if (!is_dos_name(name) || name.size() != host_name.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        char host = host_name[i];
+        char expected = host >= 'a' && host <= 'z' ? static_cast<char>(host - 'a' + 'A') : host;
+        if (name[i] != expected) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         }
         char upper[DOS_NAME_SIZE];
-        if (dos_upper_name(entry.host_name, upper) && std::strlen(upper) >= DOS_NAME_SIZE) {
+        if (dos_upper_name(entry.host_name, upper) && !is_upper_of(upper, entry.host_name)) {
             __builtin_trap();
         }
     }

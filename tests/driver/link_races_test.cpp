@@ -77,17 +77,29 @@ void expect_outside_untouched(const fs::path& path) {
     EXPECT_EQ(read_file(path), OUTSIDE_TEXT) << "written over: " << path;
 }
 
-// Runs the binary until RACE_RUNS runs or the time limit; before_run prepares each run.
-// Returns how many runs ended with exit code 0.
+struct RaceRuns {
+    int succeeded = 0; // runs that ended with exit code 0
+    int raced = 0;     // runs during which the name turned into the link and back
+};
+
+// Runs the binary until RACE_RUNS runs or the time limit while the swapper turns its name;
+// before_run prepares each run. Stops the swapper.
 template <typename Prepare>
-int run_while_swapping(const TempDrives& drives, const RunOptions& options, Prepare before_run) {
-    int succeeded = 0;
+RaceRuns run_while_swapping(const TempDrives& drives, const RunOptions& options,
+                            LinkSwapper& swapper, Prepare before_run) {
+    RaceRuns runs;
+    swapper.start();
     auto deadline = std::chrono::steady_clock::now() + RACE_TIME_LIMIT;
     for (int run = 0; run < RACE_RUNS && std::chrono::steady_clock::now() < deadline; ++run) {
         before_run();
-        succeeded += run_velmora(drives, options).exit_code == 0 ? 1 : 0;
+        long swaps_before = swapper.swaps;
+        runs.succeeded += run_velmora(drives, options).exit_code == 0 ? 1 : 0;
+        // A swap that began and ended within the run put the link in the program's way.
+        runs.raced += swapper.swaps - swaps_before >= 2 ? 1 : 0;
     }
-    return succeeded;
+    swapper.stop = true;
+    swapper.thread.join();
+    return runs;
 }
 
 void no_preparation() {}
@@ -109,14 +121,11 @@ TEST(LinkRaces, WritesGoToTheDrivesWhateverTheNameTurnsInto) {
         write_file(drives.c / name, "inside\r\n");
         LinkSwapper swapper{drives.c / name, outside,
                             [](const fs::path& at) { write_file(at, "inside\r\n"); }};
-        swapper.start();
         RunOptions options;
         options.args = {"/R"};
-        int succeeded = run_while_swapping(drives, options, no_preparation);
-        swapper.stop = true;
-        swapper.thread.join();
-        EXPECT_GT(succeeded, 0) << "no run wrote its files";
-        EXPECT_GT(swapper.swaps, 0);
+        RaceRuns runs = run_while_swapping(drives, options, swapper, no_preparation);
+        EXPECT_GT(runs.succeeded, 0) << "no run wrote its files";
+        EXPECT_GT(runs.raced, 0) << "no swap landed while the program ran";
         expect_outside_untouched(outside);
     }
 }
@@ -146,18 +155,16 @@ TEST(LinkRaces, DeletionAndAttributesStayOnTheDrives) {
             swapper.outside = outside_dir / "VICTIM.WAD";
             swapper.make_harmless = make_inside_wad;
         }
-        swapper.start();
         RunOptions options;
         options.script = "key DEL\nkey y\nkey ENTER\n";
         int deleted = 0;
-        run_while_swapping(drives, options, [&] {
+        RaceRuns runs = run_while_swapping(drives, options, swapper, [&] {
             if (c.directory_swapped) {
                 deleted += fs::exists(inside_dir / "VICTIM.WAD") ? 0 : 1;
                 make_inside_wad(inside_dir / "VICTIM.WAD");
             }
         });
-        swapper.stop = true;
-        swapper.thread.join();
+        EXPECT_GT(runs.raced, 0) << "no swap landed while the program ran";
         if (c.directory_swapped) {
             EXPECT_GT(deleted, 0) << "no run deleted the WAD inside";
         }

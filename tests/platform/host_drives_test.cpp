@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -385,42 +386,61 @@ TEST_F(HostDrivesTest, APlainNameOpensTheHostFileTheEmulatorGivesIt) {
         const char* pipe; // a host entry DOS does not see, or none
     };
     // Of two host names read as one, the first listed keeps it; a pipe DOS does not see
-    // still takes the name when it comes first. Several pairs, since the host's order
-    // decides which of a pair comes first.
+    // still takes the name when it comes first. Each pair is made in both orders, into
+    // directories ending in A and B, since the host's order decides which comes first.
     const Case cases[] = {
-        {"Q0", "Q0\\FILE", {"file.", "FILE"}, nullptr},
-        {"Q1", "Q1\\X", {"x.", "X"}, nullptr},
-        {"Q2", "Q2\\ABC", {"abc.", "ABC"}, nullptr},
-        {"Q3", "Q3\\Q", {"q.", "Q"}, nullptr},
-        {"Q4", "Q4\\WADS", {"wads.", "WADS"}, nullptr},
-        {"Q5", "Q5\\MAP01", {"map01.", "MAP01"}, nullptr},
-        {"Q6", "Q6\\E1M1", {"e1m1.", "E1M1"}, nullptr},
-        {"Q7", "Q7\\LEVEL", {"level.", "LEVEL"}, nullptr},
-        {"P1", "P1\\DOOM.WAD", {"doom.wad", "DOOM.WAD"}, nullptr},
-        {"P2", "P2\\A.WAD", {"a.wad"}, "A.WAD"},
+        {"Q0", "FILE", {"file.", "FILE"}, nullptr},
+        {"Q1", "X", {"x.", "X"}, nullptr},
+        {"Q2", "ABC", {"abc.", "ABC"}, nullptr},
+        {"Q3", "Q", {"q.", "Q"}, nullptr},
+        {"Q4", "WADS", {"wads.", "WADS"}, nullptr},
+        {"Q5", "MAP01", {"map01.", "MAP01"}, nullptr},
+        {"Q6", "E1M1", {"e1m1.", "E1M1"}, nullptr},
+        {"Q7", "LEVEL", {"level.", "LEVEL"}, nullptr},
+        {"P1", "DOOM.WAD", {"doom.wad", "DOOM.WAD"}, nullptr},
+        {"P2", "A.WAD", {"a.wad"}, "A.WAD"},
     };
+    const std::string orders[] = {"A", "B"};
     for (const Case& c : cases) {
-        fs::create_directory(drives.c / c.dir);
-        for (const char* name : c.files) {
-            write_file(drives.c / c.dir / name, name);
-        }
-        if (c.pipe != nullptr) {
-            ASSERT_EQ(mkfifo((drives.c / c.dir / c.pipe).c_str(), 0644), 0);
+        for (const std::string& order : orders) {
+            const fs::path dir = drives.c / (c.dir + order);
+            fs::create_directory(dir);
+            std::vector<const char*> files = c.files;
+            if (c.pipe != nullptr) {
+                files.push_back(c.pipe);
+            }
+            if (order == "B") {
+                std::reverse(files.begin(), files.end());
+            }
+            for (const char* name : files) {
+                if (c.pipe != nullptr && std::string(name) == c.pipe) {
+                    ASSERT_EQ(mkfifo((dir / name).c_str(), 0644), 0);
+                } else {
+                    write_file(dir / name, name);
+                }
+            }
         }
     }
     start_on_c();
     for (const Case& c : cases) {
-        std::string first_listed = fs::directory_iterator(drives.c / c.dir)->path().filename();
-        DosFile* file = dos_open(c.dos_name, DOS_READ_BINARY);
-        if (c.pipe != nullptr && first_listed == c.pipe) {
-            EXPECT_EQ(file, nullptr) << c.dos_name;
-            continue;
+        for (const std::string& order : orders) {
+            const std::string dir = c.dir + order;
+            const std::string dos_name = dir + "\\" + c.dos_name;
+            std::string first_listed = fs::directory_iterator(drives.c / dir)->path().filename();
+            DosFile* file = dos_open(dos_name.c_str(), DOS_READ_BINARY);
+            if (c.pipe != nullptr && first_listed == c.pipe) {
+                EXPECT_EQ(file, nullptr) << dos_name;
+                continue;
+            }
+            if (file == nullptr) {
+                ADD_FAILURE() << dos_name << " does not open";
+                continue;
+            }
+            char text[16] = {};
+            dos_read(file, text, sizeof text - 1);
+            dos_close(file);
+            EXPECT_EQ(std::string(text), first_listed) << dos_name;
         }
-        ASSERT_NE(file, nullptr) << c.dos_name;
-        char text[16] = {};
-        dos_read(file, text, sizeof text - 1);
-        dos_close(file);
-        EXPECT_EQ(std::string(text), first_listed) << c.dos_name;
     }
 }
 
