@@ -4,7 +4,7 @@
 #include "catalogue/lump_names.h"
 #include "catalogue/wad_analyser.h"
 #include "collection_lumps.h"
-#include "driver/program_state.h"
+#include "run/program_state.h"
 #include "support/lump_reference.h"
 #include "support/test_machine.h"
 

@@ -3,7 +3,7 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/sorting.h"
 #include "collection_lumps.h"
-#include "driver/program_state.h"
+#include "run/program_state.h"
 #include "support/test_machine.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // after a search, where they describe the records found; then the sort of what it gave.
 #include "catalogue/catalogue_file.h"
 #include "catalogue/sorting.h"
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
 #include "fuzz_machine.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 
 #include <cstdio>
 

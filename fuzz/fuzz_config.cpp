@@ -1,8 +1,8 @@
 // The configuration reader on any file, and the path normal form on any text.
 #include "config/config_file.h"
 #include "config/path_names.h"
-#include "driver/program_state.h"
 #include "fuzz_machine.h"
+#include "run/program_state.h"
 
 #include <cstring>
 #include <string>

@@ -1,9 +1,9 @@
 #include "fuzz_machine.h"
 
-#include "catalogue/wad_records.h"
-#include "driver/fatal_exit.h"
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/fatal_exit.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 
 #include <unistd.h>
 

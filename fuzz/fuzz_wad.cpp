@@ -1,9 +1,9 @@
 // The WAD analyser on any bytes, and the content summary of whatever it found.
 #include "catalogue/catalogue_file.h"
 #include "catalogue/wad_analyser.h"
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
 #include "fuzz_machine.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 
 #include <cstring>
 

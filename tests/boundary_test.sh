@@ -18,7 +18,7 @@ while IFS='|' read -r part name line expected; do
     fi
 done <<'CASES'
 driver|startup.cpp|#include "platform/platform.h"|pass
-screen|page.cpp|#include "driver/program_state.h"|pass
+screen|page.cpp|#include "run/program_state.h"|pass
 launch|files.h|#include <string_view>|pass
 platform|host.cpp|#include <unistd.h>|pass
 driver|startup.cpp|#include <unistd.h>|fail
@@ -31,6 +31,8 @@ launch|files.cpp|#include "platform/sdl_display.h"|fail
 launch|files.cpp|#include "platform/../platform/platform.h"|fail
 catalogue|scan.cpp|#include <filesystem>|fail
 driver|start.cpp|#include <cstdlib>|fail
+run|state.cpp|#include <unistd.h>|fail
+commands|sort.cpp|#include <filesystem>|fail
 driver|start.cpp|    std::FILE* log = std::fopen(name, "w");|fail
 config|reader.cpp|    freopen(name, "r", stdin);|fail
 catalogue|scan.cpp|    std::remove(path);|fail

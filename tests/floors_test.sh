@@ -37,5 +37,9 @@ lobby/hall.cpp|#include "run/program_state.h"|fail
 catalogue/wad_files.cpp|#include "lobby/hall.h"|fail
 catalogue/wad_files.cpp|#include "wad_files.h"|fail
 CASES
+if "$check" >/dev/null; then :; else
+    echo "FAILED: the repository's own sources do not pass the check"
+    failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] || exit 1
 echo "floor check: every case as expected"

@@ -7,7 +7,7 @@
 #   check_boundary.sh [SOURCE_DIR]     (default: the src of this repository)
 set -eu
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
-core="driver config catalogue screen launch"
+core="run catalogue config launch screen commands driver"
 host_std='filesystem|fstream|iostream|istream|ostream|thread|csignal|ctime|chrono|cstdlib|future|mutex|random'
 stdio_call='(f|fr|tmp|p)open|tmpfile|tmpnam|remove|rename|pclose|v?f?printf|puts|fputs|f?putc|putchar|perror|fwrite|fread|fflush|fclose|fgetc|getc|getchar|fgets|v?f?scanf|setv?buf'
 stdio_name='stdin|stdout|stderr|FILE'
@@ -16,7 +16,7 @@ for part in $core; do
     [ -d "$src/$part" ] || continue
     for file in $(find "$src/$part" -type f \( -name '*.cpp' -o -name '*.h' \) | sort); do
         bad=$(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$file" | grep -v -E \
-            -e '#[[:space:]]*include[[:space:]]*"(driver|config|catalogue|screen|launch)/[A-Za-z0-9_]+\.h"' \
+            -e '#[[:space:]]*include[[:space:]]*"(run|catalogue|config|launch|screen|commands|driver)/[A-Za-z0-9_]+\.h"' \
             -e '#[[:space:]]*include[[:space:]]*"platform/platform\.h"' \
             -e '#[[:space:]]*include[[:space:]]*<[a-z_]+>' || true)
         std=$(grep -n -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($host_std)>" "$file" || true)

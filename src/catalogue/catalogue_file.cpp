@@ -2,11 +2,11 @@
 
 #include "catalogue/catalogue_notes.h"
 #include "catalogue/description_conversion.h"
-#include "catalogue/wad_records.h"
-#include "driver/fatal_exit.h"
-#include "driver/program_state.h"
-#include "launch/launch_file_text.h"
 #include "platform/platform.h"
+#include "run/fatal_exit.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
+#include "run/whole_file.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The catalogue file: one line per WAD with its drive, directory, file name and description.
 #pragma once
 
-#include "catalogue/wad_records.h"
+#include "run/wad_records.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
 #include "catalogue/catalogue_notes.h"
 
 #include "catalogue/wad_files.h"
-#include "driver/fatal_exit.h"
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/fatal_exit.h"
+#include "run/program_state.h"
 
 #include <algorithm>
 #include <cstdio>

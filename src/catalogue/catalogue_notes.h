@@ -4,8 +4,8 @@
 // stays with the file it was written for.
 #pragma once
 
-#include "catalogue/wad_records.h"
 #include "platform/platform.h"
+#include "run/wad_records.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // read this one table, so the two always agree.
 #pragma once
 
-#include "catalogue/wad_records.h"
+#include "run/wad_records.h"
 
 #include <cstdint>
 #include <string_view>

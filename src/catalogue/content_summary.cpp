@@ -1,7 +1,7 @@
 #include "catalogue/catalogue_file.h"
 
 #include "catalogue/content_kinds.h"
-#include "catalogue/wad_records.h"
+#include "run/wad_records.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "catalogue/description_conversion.h"
 
 #include "catalogue/content_kinds.h"
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Brings a description into its displayed form.
 #pragma once
 
-#include "catalogue/wad_records.h"
+#include "run/wad_records.h"
 
 // Trims trailing spaces, switches a single-category description between its word and its
 // letter form after no_full_name, and pads to 16 characters.

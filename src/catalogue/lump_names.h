@@ -2,8 +2,8 @@
 // a lump name matches when it begins with the entry, ignoring case.
 #pragma once
 
-#include "catalogue/wad_records.h"
 #include "platform/platform.h"
+#include "run/wad_records.h"
 
 #include <cstddef>
 #include <cstdint>

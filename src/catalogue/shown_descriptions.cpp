@@ -2,9 +2,9 @@
 
 #include "catalogue/content_kinds.h"
 #include "catalogue/wad_files.h"
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // description see titles: the catalogue file and the descriptions stay as they are.
 #pragma once
 
-#include "catalogue/wad_records.h"
+#include "run/wad_records.h"
 
 // Whether a description has the form the program gives it: blank, or a content summary as
 // the catalogue writer makes it, cut to 16 characters, converted to either form of a single

@@ -1,8 +1,8 @@
 #include "catalogue/sorting.h"
 
 #include "catalogue/shown_descriptions.h"
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 
 #include <algorithm>
 #include <cstring>

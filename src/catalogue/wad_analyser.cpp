@@ -2,10 +2,10 @@
 
 #include "catalogue/lump_names.h"
 #include "catalogue/wad_files.h"
-#include "catalogue/wad_records.h"
-#include "driver/fatal_exit.h"
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/fatal_exit.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "catalogue/wad_files.h"
 
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/program_state.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // the file has at that moment.
 #pragma once
 
-#include "catalogue/wad_records.h"
+#include "run/wad_records.h"
 
 #include <cstddef>
 

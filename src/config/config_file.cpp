@@ -1,10 +1,10 @@
 #include "config/config_file.h"
 
-#include "catalogue/wad_records.h"
 #include "config/path_names.h"
-#include "driver/fatal_exit.h"
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/fatal_exit.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "config/path_names.h"
 
-#include "driver/fatal_exit.h"
+#include "run/fatal_exit.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // DOS path names as the user writes them in the configuration file.
 #pragma once
 
-#include "driver/program_state.h"
+#include "run/program_state.h"
 
 // The normal form of a path: optional drive letter, components cut to 8.3, no trailing
 // backslash; case kept. out receives at most 255 characters and the terminator. An invalid

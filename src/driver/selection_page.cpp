@@ -1,7 +1,7 @@
 #include "driver/selection_page.h"
 
-#include "driver/mouse.h"
-#include "driver/program_state.h"
+#include "run/mouse.h"
+#include "run/program_state.h"
 #include "screen/option_fields.h"
 #include "screen/page_drawing.h"
 #include "screen/text_grid.h"

@@ -3,14 +3,14 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/sorting.h"
 #include "config/config_file.h"
-#include "driver/fatal_exit.h"
 #include "driver/main_loop.h"
-#include "driver/mouse.h"
-#include "driver/program_state.h"
 #include "driver/selection_page.h"
 #include "driver/wad_scan.h"
 #include "launch/launch_files.h"
 #include "platform/platform.h"
+#include "run/fatal_exit.h"
+#include "run/mouse.h"
+#include "run/program_state.h"
 
 #include <cstdio>
 #include <cstring>

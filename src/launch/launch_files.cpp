@@ -1,10 +1,10 @@
 #include "launch/launch_files.h"
 
 #include "catalogue/wad_files.h"
-#include "driver/fatal_exit.h"
-#include "driver/program_state.h"
 #include "launch/launch_switches.h"
 #include "platform/platform.h"
+#include "run/fatal_exit.h"
+#include "run/program_state.h"
 
 #include <cstdio>
 #include <cstring>

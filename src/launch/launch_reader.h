@@ -3,9 +3,9 @@
 // only what it is given and keeps no state of its own.
 #pragma once
 
-#include "catalogue/wad_records.h"
-#include "launch/launch_options.h"
 #include "launch/launch_switches.h"
+#include "run/launch_options.h"
+#include "run/wad_records.h"
 
 #include <cstddef>
 #include <cstdint>

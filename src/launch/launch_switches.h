@@ -2,7 +2,7 @@
 // the launch files and their reader both take them from this one table.
 #pragma once
 
-#include "launch/launch_options.h"
+#include "run/launch_options.h"
 
 #include <cstdint>
 

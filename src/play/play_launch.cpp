@@ -1,8 +1,8 @@
 #include "play/play_launch.h"
 
-#include "launch/launch_file_text.h"
 #include "platform/host_drives.h"
 #include "platform/platform.h"
+#include "run/whole_file.h"
 
 #include <unistd.h>
 

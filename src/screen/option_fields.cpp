@@ -1,7 +1,7 @@
 #include "screen/option_fields.h"
 
-#include "driver/mouse.h"
-#include "driver/program_state.h"
+#include "run/mouse.h"
+#include "run/program_state.h"
 #include "screen/page_drawing.h"
 #include "screen/wad_list_page.h"
 

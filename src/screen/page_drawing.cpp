@@ -2,7 +2,7 @@
 
 #include "catalogue/shown_descriptions.h"
 #include "catalogue/wad_files.h"
-#include "driver/program_state.h"
+#include "run/program_state.h"
 #include "screen/text_grid.h"
 #include "screen/wad_list_page.h"
 

@@ -1,7 +1,7 @@
 #include "screen/text_grid.h"
 
-#include "driver/fatal_exit.h"
 #include "platform/platform.h"
+#include "run/fatal_exit.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "screen/wad_list_page.h"
 
-#include "driver/mouse.h"
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/mouse.h"
+#include "run/program_state.h"
 #include "screen/page_drawing.h"
 #include "screen/text_grid.h"
 

@@ -1,7 +1,7 @@
 // The WAD list: 54 positions a page, three columns of 18, the list cursor and the pages.
 #pragma once
 
-#include "catalogue/wad_records.h"
+#include "run/wad_records.h"
 #include "screen/option_fields.h"
 
 #include <cstdint>

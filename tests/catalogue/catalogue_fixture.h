@@ -1,8 +1,8 @@
 // Records for the catalogue tests, on the in-process machine.
 #pragma once
 
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 
 #include <cstdint>
 #include <cstdio>

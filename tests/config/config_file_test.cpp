@@ -1,9 +1,9 @@
 // The configuration file read through the platform: tokens, keywords and their messages.
 #include "config/config_file.h"
 
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
 #include "exact_message.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>

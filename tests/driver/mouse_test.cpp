@@ -1,8 +1,8 @@
 // The mouse driver as the page sees it: cells, buttons and the fresh press.
-#include "driver/mouse.h"
-#include "driver/program_state.h"
 #include "platform/headless_view.h"
 #include "platform/platform.h"
+#include "run/mouse.h"
+#include "run/program_state.h"
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>

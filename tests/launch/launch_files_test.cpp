@@ -1,9 +1,9 @@
 // START.BAT and START.OPT from the configuration, the launch options and the selected WADs.
 #include "launch/launch_files.h"
 
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>

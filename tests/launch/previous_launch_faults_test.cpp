@@ -1,9 +1,9 @@
 // READ PREVIOUS on launch files that point back at themselves: the reading ends, keeping
 // what it took, instead of following the files round for ever.
-#include "launch/read_previous_launch.h"
+#include "commands/read_previous_launch.h"
 
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 #include "screen/screen_fixture.h"
 
 #include <gtest/gtest.h>

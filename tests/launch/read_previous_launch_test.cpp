@@ -1,9 +1,9 @@
 // READ PREVIOUS on hand-written launch files: what each switch and path gives, where the
 // reading stops and what it keeps when it does.
-#include "launch/read_previous_launch.h"
+#include "commands/read_previous_launch.h"
 
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 #include "screen/option_fields.h"
 #include "screen/screen_fixture.h"
 

@@ -2,10 +2,10 @@
 // a WAD list, read back cell by cell.
 #pragma once
 
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
 #include "platform/headless_view.h"
 #include "platform/platform.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // can shorten or empty the last page): no action reads, toggles or draws that position.
 #include "screen/screen_fixture.h"
 
-#include "driver/fatal_exit.h"
+#include "run/fatal_exit.h"
 #include "screen/option_fields.h"
 #include "screen/page_drawing.h"
 #include "screen/text_grid.h"

@@ -3,7 +3,7 @@
 // list in this order.
 #pragma once
 
-#include "catalogue/wad_records.h"
+#include "run/wad_records.h"
 
 #include <cstring>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "support/test_machine.h"
 
-#include "driver/fatal_exit.h"
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/fatal_exit.h"
+#include "run/program_state.h"
 
 #include <fcntl.h>
 #include <poll.h>

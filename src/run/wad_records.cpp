@@ -1,7 +1,7 @@
-#include "catalogue/wad_records.h"
+#include "run/wad_records.h"
 
-#include "driver/fatal_exit.h"
-#include "driver/program_state.h"
+#include "run/fatal_exit.h"
+#include "run/program_state.h"
 
 #include <cstring>
 #include <new>

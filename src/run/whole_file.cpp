@@ -1,4 +1,4 @@
-#include "launch/launch_file_text.h"
+#include "run/whole_file.h"
 
 #include "platform/platform.h"
 

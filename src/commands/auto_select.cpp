@@ -1,9 +1,9 @@
-#include "catalogue/auto_select.h"
+#include "commands/auto_select.h"
 
 #include "catalogue/wad_analyser.h"
-#include "catalogue/wad_records.h"
-#include "driver/mouse.h"
-#include "driver/program_state.h"
+#include "run/mouse.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 #include "screen/option_fields.h"
 #include "screen/page_drawing.h"
 

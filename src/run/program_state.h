@@ -1,17 +1,17 @@
 // The one state of the whole run.
 #pragma once
 
-#include "catalogue/wad_records.h"
-#include "config/extra_switches.h"
-#include "driver/mouse.h"
-#include "launch/launch_options.h"
+#include "run/extra_switches.h"
+#include "run/launch_options.h"
+#include "run/mouse.h"
+#include "run/wad_records.h"
 
 #include <cstdint>
 
 constexpr int PATH_TEXT_SIZE = 256; // 255 characters and the terminator
 
 // The names the program uses unless the command line or the configuration names others;
-// the game's are in launch/launch_options.h.
+// the game's are in run/launch_options.h.
 constexpr char DEFAULT_CONFIG_NAME[] = "VELMORA2.CFG";
 constexpr char DEFAULT_CATALOGUE_NAME[] = "WADS.DSC";
 

@@ -1,7 +1,7 @@
-#include "driver/mouse.h"
+#include "run/mouse.h"
 
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/program_state.h"
 
 namespace {
 

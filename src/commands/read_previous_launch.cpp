@@ -1,12 +1,12 @@
-#include "launch/read_previous_launch.h"
+#include "commands/read_previous_launch.h"
 
 #include "catalogue/wad_files.h"
-#include "catalogue/wad_records.h"
-#include "driver/mouse.h"
-#include "driver/program_state.h"
-#include "launch/launch_file_text.h"
 #include "launch/launch_reader.h"
 #include "platform/platform.h"
+#include "run/mouse.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
+#include "run/whole_file.h"
 #include "screen/option_fields.h"
 #include "screen/page_drawing.h"
 

@@ -1,4 +1,4 @@
-// The bytes of a launch file on the machine's drives, for the launch reader.
+// The whole text of a file on the machine's drives: the catalogue and the launch files.
 #pragma once
 
 #include "platform/platform.h"

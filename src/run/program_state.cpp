@@ -1,4 +1,4 @@
-#include "driver/program_state.h"
+#include "run/program_state.h"
 
 #include <cstring>
 

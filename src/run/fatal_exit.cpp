@@ -1,8 +1,8 @@
-#include "driver/fatal_exit.h"
+#include "run/fatal_exit.h"
 
-#include "catalogue/wad_records.h"
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 
 #include <cstdarg>
 #include <cstdio>
