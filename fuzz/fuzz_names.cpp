@@ -1,6 +1,6 @@
 // The naming of a host directory on any list of host names, one a line: every name DOS can
 // reach is a DOS name, and no two reachable entries share one.
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 
 #include <set>
 #include <string>

@@ -1,6 +1,6 @@
 // The headless machine's input script reader on any text, with and without a mouse.
 #include "fuzz_machine.h"
-#include "platform/headless.h"
+#include "platform/screens/headless.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The titles of WADs on any text beside them and any host name: a title found is never
 // empty, has no blank at either end, and is bytes of the page that the glyph table gives
 // back as themselves.
-#include "platform/cp437.h"
-#include "platform/wad_titles.h"
+#include "platform/dos/wad_titles.h"
+#include "platform/glyphs/cp437.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "play/host_process.h"
 #include "play/runners.h"
 
-#include "platform/host_drives.h"
+#include "platform/dos/host_drives.h"
 
 #include <unistd.h>
 

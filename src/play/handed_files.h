@@ -6,7 +6,7 @@
 // which the ports tell a WAD from a lump, a patch or a demo.
 #pragma once
 
-#include "platform/host_drives.h"
+#include "platform/dos/host_drives.h"
 
 #include <string>
 #include <vector>

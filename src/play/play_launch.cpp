@@ -1,6 +1,6 @@
 #include "play/play_launch.h"
 
-#include "platform/host_drives.h"
+#include "platform/dos/host_drives.h"
 #include "platform/platform.h"
 #include "run/whole_file.h"
 

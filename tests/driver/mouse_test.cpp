@@ -1,6 +1,6 @@
 // The mouse driver as the page sees it: cells, buttons and the fresh press.
-#include "platform/headless_view.h"
 #include "platform/platform.h"
+#include "platform/screens/headless_view.h"
 #include "run/mouse.h"
 #include "run/program_state.h"
 #include "support/test_machine.h"

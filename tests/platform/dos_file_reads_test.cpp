@@ -1,7 +1,7 @@
 // Untranslated reads of every size, before and after seeks: small ones come through the
 // stream's buffer, large ones straight into the caller's memory, and either way the bytes
 // are the file's, in order, up to its end.
-#include "platform/host_drives.h"
+#include "platform/dos/host_drives.h"
 #include "platform/platform.h"
 #include "support/test_machine.h"
 

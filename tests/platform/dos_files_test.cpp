@@ -1,6 +1,6 @@
 // Stream files: the DOS text convention both ways, untranslated reads, and writes that
 // replace the old file only once they are complete.
-#include "platform/host_drives.h"
+#include "platform/dos/host_drives.h"
 #include "platform/platform.h"
 #include "support/test_machine.h"
 

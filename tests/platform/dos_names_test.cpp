@@ -1,6 +1,6 @@
 // DOS names of host files: which host names are 8.3 names, the aliases of the others and
 // the wildcard patterns of the directory search.
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // launch files: both name the same host directories, and every short name must be the
 // same and must open the same host file. Files are told apart by their sizes, directories
 // by the size of the one file each holds. One emulator run lists every directory.
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "platform/platform.h"
 #include "support/test_machine.h"
 

@@ -1,7 +1,7 @@
 // The headless machine seen through the platform operations: the grid and its dump, the
 // mouse driver, and the order in which the input script is consumed.
-#include "platform/headless_view.h"
 #include "platform/platform.h"
+#include "platform/screens/headless_view.h"
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>

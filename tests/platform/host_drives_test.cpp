@@ -1,6 +1,6 @@
 // Host directories as DOS drives: the drive table, current directories, paths, the
 // directory search, attributes and deletion.
-#include "platform/host_drives.h"
+#include "platform/dos/host_drives.h"
 #include "platform/platform.h"
 #include "support/test_machine.h"
 

@@ -1,10 +1,10 @@
 // The keys of the real screens as BIOS values: the US keyboard's table, the window's SDL
 // keys and the terminal's bytes, checked against the headless script's own key names
 // wherever a name exists, so that every screen gives what the headless machine gives.
-#include "platform/headless.h"
-#include "platform/sdl_keys.h"
-#include "platform/terminal_keys.h"
-#include "platform/us_keyboard.h"
+#include "platform/keys/sdl_keys.h"
+#include "platform/keys/terminal_keys.h"
+#include "platform/keys/us_keyboard.h"
+#include "platform/screens/headless.h"
 
 #include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The settings of the real screens, the choice of screen, and what the real screens keep
 // between the host's input and the program's polls.
-#include "platform/screen_input.h"
+#include "platform/screens/screen_input.h"
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The headless input script: key names, the events a line can hold and the errors that
 // stop the machine before it starts.
-#include "platform/headless.h"
 #include "platform/platform.h"
+#include "platform/screens/headless.h"
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The machine's settings: each VELMORA_ value is checked before anything else, and a
 // screen that is not there refuses the page.
-#include "platform/headless_view.h"
 #include "platform/platform.h"
+#include "platform/screens/headless_view.h"
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>

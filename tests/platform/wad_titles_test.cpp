@@ -1,7 +1,7 @@
 // Titles from the text beside a WAD and from its long host name, and the reverse of the
 // glyph table they go through.
-#include "platform/cp437.h"
-#include "platform/wad_titles.h"
+#include "platform/dos/wad_titles.h"
+#include "platform/glyphs/cp437.h"
 
 #include <gtest/gtest.h>
 

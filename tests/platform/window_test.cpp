@@ -2,7 +2,7 @@
 // against the headless machine's picture of the page after the same input, and the launch
 // files both runs wrote.
 #include "platform/platform.h"
-#include "platform/sdl_library.h"
+#include "platform/screens/sdl_library.h"
 #include "screen/page_composer.h"
 #include "screen_harness.h"
 #include "support/wad_builder.h"

@@ -2,8 +2,8 @@
 // a WAD list, read back cell by cell.
 #pragma once
 
-#include "platform/headless_view.h"
 #include "platform/platform.h"
+#include "platform/screens/headless_view.h"
 #include "run/program_state.h"
 #include "run/wad_records.h"
 #include "support/test_machine.h"

@@ -1,6 +1,6 @@
 #include "support/host_changes.h"
 
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

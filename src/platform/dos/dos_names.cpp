@@ -1,0 +1,265 @@
+#include "platform/dos/dos_names.h"
+
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// DOS's own signs, and '+', which DOSBox opens as well.
+constexpr std::string_view DOS_NAME_PUNCTUATION = "!#$%&'()+-@^_`{}~";
+constexpr size_t DOS_FCB_LENGTH = DOS_BASE_LENGTH + DOS_EXTENSION_LENGTH;
+
+// The emulator lists names with bytes above 127 but opens almost none of them, so such a
+// name is no name DOS can use.
+bool is_name_char(char c) {
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    bool digit = c >= '0' && c <= '9';
+    return letter || digit || DOS_NAME_PUNCTUATION.find(c) != std::string_view::npos;
+}
+
+bool all_name_chars(std::string_view part) {
+    return std::all_of(part.begin(), part.end(), is_name_char);
+}
+
+// The emulator's naming works on the host name in upper case without its spaces.
+struct SqueezedName {
+    std::string text;
+    bool had_space = false;
+};
+
+SqueezedName squeeze(std::string_view host_name) {
+    SqueezedName squeezed;
+    for (char c : host_name) {
+        if (c == ' ') {
+            squeezed.had_space = true;
+        } else {
+            squeezed.text += ascii_upper(c);
+        }
+    }
+    return squeezed;
+}
+
+size_t base_length(std::string_view name) {
+    return std::min(name.find('.'), name.size());
+}
+
+// The emulator keeps a name as it is when the part before its first dot has at most eight
+// characters and the rest, dot included, at most four; other dots may stand in that rest.
+bool fits_as_is(std::string_view name) {
+    size_t dot = name.find('.');
+    if (dot == std::string_view::npos) {
+        return name.size() <= DOS_BASE_LENGTH;
+    }
+    return dot <= DOS_BASE_LENGTH && name.size() - dot <= DOS_EXTENSION_LENGTH + 1;
+}
+
+// The emulator keeps every name without one final dot, which DOS does not read.
+std::string without_final_dot(std::string_view name) {
+    return std::string(name.substr(0, name.size() - (name.ends_with('.') ? 1 : 0)));
+}
+
+// An alias already given in the directory, kept in byte order of the aliases.
+struct GivenAlias {
+    std::string name;
+    int number = 0;
+};
+
+// Orders a squeezed name against an alias by the characters before the alias's tilde.
+// A name whose base, cut to eight, is longer than the alias's base is of another family.
+int compare_with_alias(std::string_view name, std::string_view alias) {
+    size_t i = 0;
+    for (; i < alias.size() && alias[i] != '~'; ++i) {
+        auto a = static_cast<unsigned char>(i < name.size() ? name[i] : '\0');
+        auto b = static_cast<unsigned char>(alias[i]);
+        if (a != b) {
+            return a < b ? -1 : 1;
+        }
+    }
+    if (std::min(base_length(name), DOS_BASE_LENGTH) > base_length(alias)) {
+        return static_cast<unsigned char>(name[i]) < '~' ? -1 : 1;
+    }
+    return 0;
+}
+
+// The number is one above that of the last alias of the family that a halving search
+// through the aliases reaches. The search follows the byte order of the aliases, which
+// the family order does not always match; then it misses the family and the number
+// starts at 1 again, and two entries share one alias, just as in the emulator.
+int next_alias_number(const std::vector<GivenAlias>& given, std::string_view name) {
+    long low = 0;
+    long high = static_cast<long>(given.size()) - 1;
+    while (low <= high) {
+        long middle = (low + high) / 2;
+        int order = compare_with_alias(name, given[middle].name);
+        if (order > 0) {
+            low = middle + 1;
+        } else if (order < 0) {
+            high = middle - 1;
+        } else {
+            int found = 0;
+            for (size_t i = middle;
+                 i < given.size() && compare_with_alias(name, given[i].name) == 0; ++i) {
+                found = given[i].number;
+            }
+            return found + 1;
+        }
+    }
+    return 1;
+}
+
+// A name of leading dots that does not fit as it is loses those dots.
+std::string alias_of(std::string_view name, std::vector<GivenAlias>& given) {
+    std::string_view work = name;
+    if (!work.empty() && work[0] == '.' && !fits_as_is(work)) {
+        work.remove_prefix(std::min(work.find_first_not_of('.'), work.size()));
+    }
+    int number = next_alias_number(given, work);
+    std::string digits = std::to_string(number);
+    size_t room = DOS_BASE_LENGTH - std::min(DOS_BASE_LENGTH - 1, digits.size()) - 1;
+    std::string alias =
+        std::string(work.substr(0, std::min(base_length(work), room))) + "~" + digits;
+    if (work.find('.') != std::string_view::npos) {
+        alias += work.substr(work.rfind('.'), DOS_EXTENSION_LENGTH + 1);
+    }
+    alias = without_final_dot(alias);
+    GivenAlias entry{alias, number};
+    auto place =
+        std::upper_bound(given.begin(), given.end(), entry,
+                         [](const GivenAlias& a, const GivenAlias& b) { return a.name < b.name; });
+    given.insert(place, entry);
+    return alias;
+}
+
+// The names in the order of the listing, as the emulator keeps them. Whether a name fits
+// as it is depends on its final dot; whether it is taken does not.
+std::vector<std::string> emulator_names(const std::vector<DosNamedEntry>& entries) {
+    std::vector<std::string> names;
+    std::set<std::string> taken;
+    std::vector<GivenAlias> given;
+    for (const DosNamedEntry& entry : entries) {
+        SqueezedName squeezed = squeeze(entry.host_name);
+        std::string kept = without_final_dot(squeezed.text);
+        bool as_is = !squeezed.had_space && fits_as_is(squeezed.text) && taken.count(kept) == 0;
+        names.push_back(as_is ? kept : alias_of(squeezed.text, given));
+        taken.insert(names.back());
+    }
+    return names;
+}
+
+// Which entry the emulator opens by each name: a halving search through the names in byte
+// order, with the directory's own "." and ".." among them. Of several entries with one
+// name it reaches one; the others cannot be opened.
+std::vector<bool> opened_by_name(const std::vector<std::string>& names) {
+    std::vector<std::string> all = {".", ".."};
+    all.insert(all.end(), names.begin(), names.end());
+    std::vector<size_t> order(all.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return all[a] < all[b]; });
+    std::vector<bool> opened(names.size(), false);
+    for (size_t n = 0; n < names.size(); ++n) {
+        long low = 0;
+        long high = static_cast<long>(order.size()) - 1;
+        while (low <= high) {
+            long middle = (low + high) / 2;
+            const std::string& seen = all[order[middle]];
+            if (seen == names[n]) {
+                opened[n] = order[middle] == n + 2;
+                break;
+            }
+            if (names[n] > seen) {
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
+        }
+    }
+    return opened;
+}
+
+void copy_name(const std::string& name, char (&out)[DOS_NAME_SIZE]) {
+    std::snprintf(out, sizeof out, "%s", name.c_str());
+}
+
+// Lays a name or a pattern out as the eleven characters of a DOS file control block;
+// with wildcards, '*' fills the rest of its part with '?'.
+void fcb_layout(std::string_view text, char (&out)[DOS_FCB_LENGTH]) {
+    std::memset(out, ' ', sizeof out);
+    size_t dot = text.find('.');
+    std::string_view base = text.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+    const std::string_view parts[] = {base, extension};
+    const size_t starts[] = {0, DOS_BASE_LENGTH};
+    const size_t lengths[] = {DOS_BASE_LENGTH, DOS_EXTENSION_LENGTH};
+    for (int p = 0; p < 2; ++p) {
+        for (size_t i = 0; i < parts[p].size() && i < lengths[p]; ++i) {
+            if (parts[p][i] == '*') {
+                std::memset(out + starts[p] + i, '?', lengths[p] - i);
+                break;
+            }
+            out[starts[p] + i] = ascii_upper(parts[p][i]);
+        }
+    }
+}
+
+} // namespace
+
+bool is_dos_name(std::string_view name) {
+    size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    if (base.size() > DOS_BASE_LENGTH || !all_name_chars(base)) {
+        return false;
+    }
+    // A name may be an extension alone (".WAD"), which DOSBox opens.
+    if (dot == std::string_view::npos) {
+        return !base.empty();
+    }
+    std::string_view extension = name.substr(dot + 1);
+    return !extension.empty() && extension.size() <= DOS_EXTENSION_LENGTH &&
+           all_name_chars(extension);
+}
+
+bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]) {
+    out[0] = '\0';
+    if (name.size() > 1 && name.back() == '.' && name != "..") {
+        name.remove_suffix(1);
+    }
+    if (!is_dos_name(name)) {
+        return false;
+    }
+    size_t i = 0;
+    for (; i < name.size(); ++i) {
+        out[i] = ascii_upper(name[i]);
+    }
+    out[i] = '\0';
+    return true;
+}
+
+void assign_dos_names(std::vector<DosNamedEntry>& entries) {
+    std::vector<std::string> names = emulator_names(entries);
+    std::vector<bool> opened = opened_by_name(names);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // A name that still ends in a dot, from two final dots, cannot be written at all.
+        entries[i].reachable = opened[i] && is_dos_name(names[i]);
+        copy_name(entries[i].reachable ? names[i] : std::string(), entries[i].dos_name);
+    }
+}
+
+bool dos_pattern_matches(std::string_view pattern, const char* dos_name) {
+    char wanted[DOS_FCB_LENGTH];
+    char name[DOS_FCB_LENGTH];
+    fcb_layout(pattern, wanted);
+    fcb_layout(dos_name, name);
+    for (size_t i = 0; i < DOS_FCB_LENGTH; ++i) {
+        if (wanted[i] != '?' && wanted[i] != name[i]) {
+            return false;
+        }
+    }
+    return true;
+}

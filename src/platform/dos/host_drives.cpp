@@ -1,0 +1,1340 @@
+#include "platform/dos/host_drives.h"
+
+#include "platform/dos/dos_names.h"
+#include "platform/host/quit_signals.h"
+#include "platform/platform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+HostFd& HostFd::operator=(HostFd&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+}
+
+HostFd::~HostFd() {
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
+namespace {
+
+constexpr int HOST_DRIVE_COUNT = 26;
+constexpr int HOST_DEFAULT_DRIVE = 3; // C:
+// The longest current directory DOS gives a program: drive, colon, backslash and path.
+constexpr size_t HOST_DOS_PATH_LIMIT = 255;
+// Searches a program leaves unfinished are dropped, oldest first, beyond this many.
+constexpr size_t HOST_SEARCH_LIMIT = 64;
+// Naming a large directory of long names costs more than opening one of its files, so the
+// most recent namings are kept: enough for every directory a configuration can list, so
+// that a scan of a deep tree does not name each parent again for every child it enters.
+constexpr size_t HOST_LISTING_LIMIT = 512;
+// A directory changed in the same clock tick as it was read would keep its modification
+// time, so only a listing read this long after the last change is kept.
+constexpr time_t HOST_LISTING_SETTLE_SECONDS = 2;
+// More parents than any host path can have: the climb from a link's target towards a
+// drive's root gives up beyond this.
+constexpr int HOST_CLIMB_LIMIT = PATH_MAX / 2;
+// The files a run gives an identity: a full list and its notes.
+constexpr size_t HOST_EXPECTED_FILES = 2048;
+// Directory entries are read in pieces of this size, a few hundred names each.
+constexpr size_t HOST_DIRENT_BUFFER_SIZE = 32768;
+
+// One directory below a drive's root: the host's name for it and the DOS name it was
+// reached by.
+struct PathStep {
+    std::string host_name;
+    std::string dos_name;
+};
+
+// One match of a search of a drive's current directory, looked up once per visit.
+struct VisitedEntry {
+    bool described = false;
+    bool present = false; // still there when it was looked up
+    DosFindData data{};
+};
+
+// The names of a drive's current directory as its last search saw them, and the entries
+// looked up since, kept until the program changes directory or changes a directory
+// itself. The scan's open of each WAD found then needs no second look at the directory,
+// and its second search no second look at the files. Only a directory that has settled
+// is kept, as a listing is.
+struct DirectoryVisit {
+    bool valid = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::vector<DosNamedEntry> entries;
+    std::vector<VisitedEntry> looked_up; // one for each entry
+};
+
+struct HostDrive {
+    bool mapped = false;
+    std::string root; // canonical host path
+    HostFd root_fd;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::vector<PathStep> current;
+    HostFd current_fd; // the current directory's handle; none while it is the root
+    DirectoryVisit visit;
+};
+
+struct HostSearch {
+    int16_t id = 0;
+    std::vector<DosFindData> matches;
+};
+
+// The DOS names of a directory as they were when its modification time was last seen.
+struct CachedListing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::vector<DosNamedEntry> entries;
+};
+
+struct HostMachine {
+    HostDrive drives[HOST_DRIVE_COUNT];
+    int current_drive = HOST_DEFAULT_DRIVE;
+    std::deque<HostSearch> searches;
+    int16_t next_search_id = 0;
+    std::deque<CachedListing> listings;
+    // The files given an identity in this run: identity n is files[n - 1]. The slots find
+    // a file's identity by its hash (0: free), at most half of them used.
+    std::vector<HostFileId> files;
+    std::vector<uint32_t> identity_slots;
+};
+
+HostMachine machine;
+
+// ---------------------------------------------------------------------------------------
+// Host names
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && same_start_ignoring_case(a.data(), b.data(), a.size());
+}
+
+std::string join_host(const std::string& dir, const std::string& name) {
+    if (!dir.empty() && dir.back() == '/') {
+        return dir + name;
+    }
+    return dir + "/" + name;
+}
+
+bool canonical_path(const std::string& path, std::string& out) {
+    char buffer[PATH_MAX];
+    if (realpath(path.c_str(), buffer) == nullptr) {
+        return false;
+    }
+    out = buffer;
+    return true;
+}
+
+bool lies_below(const std::string& path, const std::string& root) {
+    if (path == root || root == "/") {
+        return true;
+    }
+    return path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+           path[root.size()] == '/';
+}
+
+// ---------------------------------------------------------------------------------------
+// Handles. Each name is opened on its own without following a link; a link is followed
+// by the host in one step and the handle it reaches is then checked to lie inside a drive.
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool is_drive_root(const struct stat& info) {
+    return std::any_of(
+        std::begin(machine.drives), std::end(machine.drives), [&](const HostDrive& drive) {
+            return drive.mapped && drive.device == info.st_dev && drive.inode == info.st_ino;
+        });
+}
+
+// Climbs from a directory through its parents; true when a drive's root is met before
+// the host's root.
+bool directory_inside_drive(int dir_fd) {
+    struct stat info;
+    if (fstat(dir_fd, &info) != 0) {
+        return false;
+    }
+    HostFd climbed;
+    int at = dir_fd;
+    for (int depth = 0; depth < HOST_CLIMB_LIMIT; ++depth) {
+        if (is_drive_root(info)) {
+            return true;
+        }
+        HostFd parent(openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat parent_info;
+        if (parent.fd < 0 || fstat(parent.fd, &parent_info) != 0 || same_file(parent_info, info)) {
+            return false;
+        }
+        climbed = std::move(parent);
+        at = climbed.fd;
+        info = parent_info;
+    }
+    return false;
+}
+
+// What a link leads to, when that lies inside a drive: a directory's own handle (name
+// "."), or a file as the handle of its directory and its name there.
+struct LinkTarget {
+    HostFd dir;
+    std::string name;
+    bool is_directory = false;
+};
+
+// Where the host has the object a handle is open on now.
+bool handle_path(int fd, std::string& host) {
+    char path[PATH_MAX];
+    std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t length = readlink(proc.c_str(), path, sizeof path - 1);
+    if (length <= 0) {
+        return false;
+    }
+    host.assign(path, static_cast<size_t>(length));
+    return true;
+}
+
+// The directory holding the file that `file` is open on, and the file's name there, both
+// checked against the handle: the host's path of the handle only says where to look.
+bool locate_file(const HostFd& file, const struct stat& info, LinkTarget& target) {
+    std::string host;
+    if (!handle_path(file.fd, host)) {
+        return false;
+    }
+    size_t slash = host.rfind('/');
+    if (slash == std::string::npos) {
+        return false;
+    }
+    target.name = host.substr(slash + 1);
+    target.dir = HostFd(
+        open(slash == 0 ? "/" : host.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat listed;
+    return target.dir.fd >= 0 &&
+           fstatat(target.dir.fd, target.name.c_str(), &listed, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_file(listed, info) && directory_inside_drive(target.dir.fd);
+}
+
+bool resolve_link(int dir_fd, const std::string& name, LinkTarget& target) {
+    HostFd reached(openat(dir_fd, name.c_str(), O_PATH | O_CLOEXEC));
+    struct stat info;
+    if (reached.fd < 0 || fstat(reached.fd, &info) != 0) {
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        target.is_directory = true;
+        target.name = ".";
+        target.dir = std::move(reached);
+        return directory_inside_drive(target.dir.fd);
+    }
+    target.is_directory = false;
+    return S_ISREG(info.st_mode) && locate_file(reached, info, target);
+}
+
+// Opens a subdirectory of dir_fd by its host name, through a link only to a directory
+// inside the drives.
+HostFd open_directory(int dir_fd, const std::string& name) {
+    HostFd opened(openat(dir_fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (opened.fd >= 0 || (errno != ENOTDIR && errno != ELOOP)) {
+        return opened;
+    }
+    LinkTarget target;
+    if (!resolve_link(dir_fd, name, target) || !target.is_directory) {
+        return HostFd();
+    }
+    return std::move(target.dir);
+}
+
+// ---------------------------------------------------------------------------------------
+// Directory entries as DOS sees them
+
+enum HostEntryKind : uint8_t {
+    HOST_ENTRY_HIDDEN, // not a regular file or directory, or a link leaving the drives
+    HOST_ENTRY_FILE,
+    HOST_ENTRY_DIRECTORY,
+};
+
+HostEntryKind kind_of_mode(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return HOST_ENTRY_FILE;
+    }
+    return S_ISDIR(mode) ? HOST_ENTRY_DIRECTORY : HOST_ENTRY_HIDDEN;
+}
+
+HostEntryKind entry_kind(int dir_fd, const char* name, unsigned char type) {
+    if (type == DT_REG) {
+        return HOST_ENTRY_FILE;
+    }
+    if (type == DT_DIR) {
+        return HOST_ENTRY_DIRECTORY;
+    }
+    struct stat info;
+    if (type != DT_LNK) {
+        if (fstatat(dir_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return HOST_ENTRY_HIDDEN;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            return kind_of_mode(info.st_mode);
+        }
+    }
+    LinkTarget target;
+    if (!resolve_link(dir_fd, name, target)) {
+        return HOST_ENTRY_HIDDEN;
+    }
+    return target.is_directory ? HOST_ENTRY_DIRECTORY : HOST_ENTRY_FILE;
+}
+
+bool is_dot_entry(const char* name) {
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+// Reads a directory through its handle; each entry is passed to take.
+template <typename Take> bool read_entries(int dir_fd, Take take) {
+    HostFd readable(openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.fd < 0) {
+        return false;
+    }
+    alignas(dirent64) char buffer[HOST_DIRENT_BUFFER_SIZE];
+    ssize_t got = 0;
+    while ((got = getdents64(readable.fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            if (!is_dot_entry(entry->d_name)) {
+                take(*entry);
+            }
+            at += entry->d_reclen;
+        }
+    }
+    return got == 0;
+}
+
+// Every entry the host lists takes part in the naming, in the host's order, since the
+// emulator numbers the aliases in that order; those DOS does not see are left out after.
+bool read_listing(int dir_fd, std::vector<DosNamedEntry>& entries) {
+    entries.clear();
+    std::vector<HostEntryKind> kinds;
+    bool read = read_entries(dir_fd, [&](const dirent64& entry) {
+        HostEntryKind kind = entry_kind(dir_fd, entry.d_name, entry.d_type);
+        entries.push_back(DosNamedEntry{entry.d_name, {}, kind == HOST_ENTRY_DIRECTORY});
+        entries.back().inode = entry.d_ino;
+        kinds.push_back(kind);
+    });
+    if (!read) {
+        return false;
+    }
+    assign_dos_names(entries);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].reachable = entries[i].reachable && kinds[i] != HOST_ENTRY_HIDDEN;
+    }
+    std::erase_if(entries, [](const DosNamedEntry& entry) { return !entry.reachable; });
+    return true;
+}
+
+bool has_settled(const struct stat& info) {
+    return std::time(nullptr) - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS;
+}
+
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+const CachedListing* cached_listing(const struct stat& info) {
+    for (const CachedListing& listing : machine.listings) {
+        if (listing.inode == info.st_ino && listing.device == info.st_dev &&
+            same_time(listing.modified, info.st_mtim)) {
+            return &listing;
+        }
+    }
+    return nullptr;
+}
+
+void remember_listing(const struct stat& info, time_t read_at,
+                      const std::vector<DosNamedEntry>& entries) {
+    if (read_at - info.st_mtim.tv_sec < HOST_LISTING_SETTLE_SECONDS) {
+        return;
+    }
+    std::erase_if(machine.listings, [&](const CachedListing& old) {
+        return old.inode == info.st_ino && old.device == info.st_dev;
+    });
+    machine.listings.push_back({info.st_dev, info.st_ino, info.st_mtim, entries});
+    if (machine.listings.size() > HOST_LISTING_LIMIT) {
+        machine.listings.pop_front();
+    }
+}
+
+// The directory's entries as it holds them now: the kept listing when the directory has
+// not changed since, else a fresh one read into scratch. nullptr when it cannot be read.
+const std::vector<DosNamedEntry>* listing_now(int dir_fd, const struct stat& info,
+                                              std::vector<DosNamedEntry>& scratch) {
+    if (const CachedListing* listing = cached_listing(info)) {
+        return &listing->entries;
+    }
+    time_t read_at = std::time(nullptr);
+    if (!read_listing(dir_fd, scratch)) {
+        return nullptr;
+    }
+    for (DosNamedEntry& entry : scratch) {
+        entry.device = info.st_dev;
+    }
+    remember_listing(info, read_at, scratch);
+    return &scratch;
+}
+
+bool list_directory_as(int dir_fd, const struct stat& info, std::vector<DosNamedEntry>& entries) {
+    const std::vector<DosNamedEntry>* listing = listing_now(dir_fd, info, entries);
+    if (listing != nullptr && listing != &entries) {
+        entries = *listing;
+    }
+    return listing != nullptr;
+}
+
+// Every entry of a host directory that DOS sees, with its DOS name, in the host's order.
+bool list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
+    struct stat info;
+    if (fstat(dir_fd, &info) != 0) {
+        entries.clear();
+        return false;
+    }
+    return list_directory_as(dir_fd, info, entries);
+}
+
+// Looks found.dos_name up among entries; found becomes the entry.
+bool find_in_listing(const std::vector<DosNamedEntry>& entries, DosNamedEntry& found) {
+    auto entry = std::find_if(entries.begin(), entries.end(), [&](const DosNamedEntry& e) {
+        return std::strcmp(e.dos_name, found.dos_name) == 0;
+    });
+    if (entry == entries.end()) {
+        return false;
+    }
+    found = *entry;
+    return true;
+}
+
+// The host entry a DOS name stands for. A name that is its own DOS name is found without
+// naming the whole directory when one host name alone matches it; an alias, or a name
+// that several host names match, needs every name of the directory.
+bool find_plain_name(int dir_fd, std::string_view dos_name, DosNamedEntry& found) {
+    // Every host name the emulator would read as this name, a final dot or not, whatever
+    // its kind: with two of them the first listed takes the name.
+    std::string with_dot = std::string(dos_name) + ".";
+    std::vector<std::string> candidates;
+    bool read = read_entries(dir_fd, [&](const dirent64& entry) {
+        if (same_ignoring_case(entry.d_name, dos_name) ||
+            same_ignoring_case(entry.d_name, with_dot)) {
+            candidates.push_back(entry.d_name);
+        }
+    });
+    if (!read || candidates.size() != 1) {
+        return false;
+    }
+    HostEntryKind kind = entry_kind(dir_fd, candidates.front().c_str(), DT_UNKNOWN);
+    found.host_name = candidates.front();
+    found.is_directory = kind == HOST_ENTRY_DIRECTORY;
+    return kind != HOST_ENTRY_HIDDEN;
+}
+
+bool find_entry(int dir_fd, std::string_view component, DosNamedEntry& found) {
+    if (!dos_upper_name(component, found.dos_name)) {
+        return false;
+    }
+    struct stat info;
+    if (fstat(dir_fd, &info) != 0) {
+        return false;
+    }
+    if (const CachedListing* listing = cached_listing(info)) {
+        return find_in_listing(listing->entries, found);
+    }
+    // A directory that has settled is named once and kept: a scan walks through the same
+    // parents again for every directory below them.
+    if (has_settled(info)) {
+        std::vector<DosNamedEntry> entries;
+        return list_directory(dir_fd, entries) && find_in_listing(entries, found);
+    }
+    if (std::strchr(found.dos_name, '~') == nullptr &&
+        find_plain_name(dir_fd, found.dos_name, found)) {
+        return true;
+    }
+    std::vector<DosNamedEntry> entries;
+    return list_directory(dir_fd, entries) && find_in_listing(entries, found);
+}
+
+// ---------------------------------------------------------------------------------------
+// DOS paths
+
+struct DosPath {
+    int drive = 0;
+    bool absolute = false;
+    std::vector<std::string> components; // empty ones (doubled backslashes) left out
+};
+
+HostDrive* mapped_drive(int drive) {
+    if (drive < 1 || drive > HOST_DRIVE_COUNT || !machine.drives[drive - 1].mapped) {
+        return nullptr;
+    }
+    return &machine.drives[drive - 1];
+}
+
+bool split_dos_path(const char* text, DosPath& path) {
+    std::string_view rest = text;
+    path.drive = machine.current_drive;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        char letter = ascii_upper(rest[0]);
+        if (letter < 'A' || letter > 'Z') {
+            return false;
+        }
+        path.drive = letter - 'A' + 1;
+        rest.remove_prefix(2);
+    }
+    path.absolute = !rest.empty() && is_separator(rest[0]);
+    while (!rest.empty()) {
+        size_t end = 0;
+        while (end < rest.size() && !is_separator(rest[end])) {
+            ++end;
+        }
+        if (end > 0) {
+            path.components.emplace_back(rest.substr(0, end));
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return mapped_drive(path.drive) != nullptr;
+}
+
+int current_handle(const HostDrive& drive) {
+    return drive.current_fd.fd >= 0 ? drive.current_fd.fd : drive.root_fd.fd;
+}
+
+// The visit of the drive's current directory, begun or renewed for a search: its names as
+// the directory holds them now.
+DirectoryVisit* search_visit(HostDrive& drive) {
+    int dir_fd = current_handle(drive);
+    struct stat info;
+    if (fstat(dir_fd, &info) != 0) {
+        return nullptr;
+    }
+    DirectoryVisit& visit = drive.visit;
+    if (visit.valid && visit.inode == info.st_ino && visit.device == info.st_dev &&
+        same_time(visit.modified, info.st_mtim)) {
+        return &visit;
+    }
+    visit = DirectoryVisit{};
+    if (!list_directory_as(dir_fd, info, visit.entries)) {
+        return nullptr;
+    }
+    visit.looked_up.resize(visit.entries.size());
+    visit.valid = has_settled(info);
+    visit.device = info.st_dev;
+    visit.inode = info.st_ino;
+    visit.modified = info.st_mtim;
+    return &visit;
+}
+
+// A directory reached by a walk: its DOS steps from the root and its handle, held here or
+// lent by the drive.
+struct WalkedDir {
+    std::vector<PathStep> steps;
+    int fd = -1;
+    HostFd held;
+};
+
+void hold_directory(WalkedDir& dir, HostFd opened) {
+    dir.held = std::move(opened);
+    dir.fd = dir.held.fd;
+}
+
+// Opens the directory of dir.steps again from the drive's root, by the host names the
+// steps were reached by.
+bool reopen_steps(const HostDrive& drive, WalkedDir& dir) {
+    dir.held = HostFd();
+    dir.fd = drive.root_fd.fd;
+    for (const PathStep& step : dir.steps) {
+        HostFd next = open_directory(dir.fd, step.host_name);
+        if (next.fd < 0) {
+            return false;
+        }
+        hold_directory(dir, std::move(next));
+    }
+    return true;
+}
+
+// Takes one step from a directory: ".", "..", or into a subdirectory. Above the root
+// ".." fails, so that no path leaves its drive.
+bool step_into(const HostDrive& drive, WalkedDir& dir, const std::string& name) {
+    if (name == ".") {
+        return true;
+    }
+    if (name == "..") {
+        if (dir.steps.empty()) {
+            return false;
+        }
+        dir.steps.pop_back();
+        return reopen_steps(drive, dir);
+    }
+    DosNamedEntry found;
+    if (!find_entry(dir.fd, name, found) || !found.is_directory) {
+        return false;
+    }
+    HostFd next = open_directory(dir.fd, found.host_name);
+    if (next.fd < 0) {
+        return false;
+    }
+    dir.steps.push_back({found.host_name, found.dos_name});
+    hold_directory(dir, std::move(next));
+    return true;
+}
+
+// Walks the first count components of a path, each of which must be a directory.
+bool walk_directories(const DosPath& path, size_t count, WalkedDir& dir) {
+    const HostDrive& drive = *mapped_drive(path.drive);
+    dir.held = HostFd();
+    if (path.absolute) {
+        dir.steps.clear();
+        dir.fd = drive.root_fd.fd;
+    } else {
+        dir.steps = drive.current;
+        dir.fd = current_handle(drive);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!step_into(drive, dir, path.components[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The entry's directory becomes the walked one; what it leads to is the entry itself.
+void place_entry(WalkedDir& dir, const std::string& name, HostEntry& entry) {
+    entry.dir_held = std::move(dir.held);
+    entry.dir_fd = dir.fd;
+    entry.name = name;
+    entry.target_fd = entry.dir_fd;
+    entry.target_name = name;
+}
+
+// A file entry that is a link gets its target: the file inside the drives it leads to.
+bool follow_file_link(HostEntry& entry) {
+    if (!entry.exists || entry.is_directory) {
+        return true;
+    }
+    struct stat info;
+    if (fstatat(entry.dir_fd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+        return true;
+    }
+    LinkTarget target;
+    if (!resolve_link(entry.dir_fd, entry.name, target) || target.is_directory) {
+        return false;
+    }
+    entry.target_held = std::move(target.dir);
+    entry.target_fd = entry.target_held.fd;
+    entry.target_name = target.name;
+    return true;
+}
+
+// Resolves a path; when the last component names nothing, the entry names what would be
+// made there. A name in the current directory may be looked up among the names of the
+// visit (for reading: an open that fails looks again); what is written, deleted or
+// changed is always looked up afresh.
+bool resolve_path(const char* dos_path, HostEntry& entry, bool from_visit) {
+    DosPath path;
+    if (dos_path == nullptr || !split_dos_path(dos_path, path)) {
+        return false;
+    }
+    WalkedDir dir;
+    size_t count = path.components.size();
+    const std::string last = count > 0 ? path.components.back() : ".";
+    if (last == "." || last == "..") {
+        if (!walk_directories(path, count, dir)) {
+            return false;
+        }
+        place_entry(dir, ".", entry);
+        entry.exists = true;
+        entry.is_directory = true;
+        return true;
+    }
+    if (!walk_directories(path, count - 1, dir)) {
+        return false;
+    }
+    DosNamedEntry found;
+    const DirectoryVisit& visit = mapped_drive(path.drive)->visit;
+    entry.found_in_visit = from_visit && !path.absolute && count == 1 && visit.valid &&
+                           dos_upper_name(last, found.dos_name) &&
+                           find_in_listing(visit.entries, found);
+    entry.exists = entry.found_in_visit || find_entry(dir.fd, last, found);
+    if (!entry.exists && found.dos_name[0] == '\0') {
+        return false;
+    }
+    place_entry(dir, entry.exists ? found.host_name : std::string(found.dos_name), entry);
+    entry.is_directory = entry.exists && found.is_directory;
+    return true;
+}
+
+bool owner_may_write(const HostEntry& entry) {
+    struct stat info;
+    return fstatat(entry.target_fd, entry.target_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           (info.st_mode & S_IWUSR) != 0;
+}
+
+std::string dos_text_of(int drive, const std::vector<PathStep>& steps) {
+    std::string text(1, static_cast<char>('A' + drive - 1));
+    text += ":\\";
+    for (size_t i = 0; i < steps.size(); ++i) {
+        text += (i > 0 ? "\\" : "") + steps[i].dos_name;
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// Start
+
+bool parse_drive_pair(std::string_view pair, const std::string& host_cwd, std::string& error) {
+    size_t equals = pair.find('=');
+    char letter = pair.empty() ? '\0' : ascii_upper(pair[0]);
+    if (equals != 1 || letter < 'A' || letter > 'Z') {
+        error = "VELMORA_DRIVES: \"" + std::string(pair) + "\" is no LETTER=HOSTDIR pair";
+        return false;
+    }
+    HostDrive& drive = machine.drives[letter - 'A'];
+    std::string dir(pair.substr(2));
+    if (drive.mapped) {
+        error = std::string("VELMORA_DRIVES: drive ") + letter + " is given twice";
+        return false;
+    }
+    if (dir.empty()) {
+        error = std::string("VELMORA_DRIVES: drive ") + letter + " has no directory";
+        return false;
+    }
+    if (dir[0] != '/') {
+        dir = join_host(host_cwd, dir);
+    }
+    struct stat info;
+    if (canonical_path(dir, drive.root)) {
+        drive.root_fd = HostFd(open(drive.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    if (drive.root_fd.fd < 0 || fstat(drive.root_fd.fd, &info) != 0) {
+        error = "VELMORA_DRIVES: directory " + dir + " does not exist";
+        return false;
+    }
+    drive.device = info.st_dev;
+    drive.inode = info.st_ino;
+    drive.mapped = true;
+    return true;
+}
+
+bool map_drives(std::string_view setting, const std::string& host_cwd, std::string& error) {
+    while (!setting.empty()) {
+        size_t end = std::min(setting.find(';'), setting.size());
+        std::string_view pair = setting.substr(0, end);
+        if (!pair.empty() && !parse_drive_pair(pair, host_cwd, error)) {
+            return false;
+        }
+        setting.remove_prefix(std::min(end + 1, setting.size()));
+    }
+    if (std::none_of(std::begin(machine.drives), std::end(machine.drives),
+                     [](const HostDrive& drive) { return drive.mapped; })) {
+        error = "VELMORA_DRIVES: no drive is given";
+        return false;
+    }
+    return true;
+}
+
+int drive_holding(const std::string& host_dir) {
+    int best = 0;
+    size_t best_length = 0;
+    for (int i = 0; i < HOST_DRIVE_COUNT; ++i) {
+        const HostDrive& drive = machine.drives[i];
+        if (drive.mapped && lies_below(host_dir, drive.root) &&
+            (best == 0 || drive.root.size() > best_length)) {
+            best = i + 1;
+            best_length = drive.root.size();
+        }
+    }
+    return best;
+}
+
+// The DOS names of the directories from a drive's root down to host_dir, and the handle
+// of host_dir.
+bool steps_to(HostDrive& drive, const std::string& host_dir) {
+    std::string_view rest = host_dir;
+    rest.remove_prefix(std::min(drive.root.size(), rest.size()));
+    WalkedDir dir;
+    dir.fd = drive.root_fd.fd;
+    std::vector<DosNamedEntry> entries;
+    while (!rest.empty()) {
+        rest.remove_prefix(rest[0] == '/' ? 1 : 0);
+        std::string name(rest.substr(0, rest.find('/')));
+        rest.remove_prefix(name.size());
+        list_directory(dir.fd, entries);
+        auto named = std::find_if(entries.begin(), entries.end(),
+                                  [&](const DosNamedEntry& e) { return e.host_name == name; });
+        HostFd next = named == entries.end() ? HostFd() : open_directory(dir.fd, name);
+        if (next.fd < 0) {
+            return false;
+        }
+        dir.steps.push_back({name, named->dos_name});
+        hold_directory(dir, std::move(next));
+    }
+    drive.current = std::move(dir.steps);
+    drive.current_fd = std::move(dir.held);
+    return true;
+}
+
+bool select_start_directory(const std::string& host_cwd, std::string& error) {
+    std::string real_cwd;
+    int drive = canonical_path(host_cwd, real_cwd) ? drive_holding(real_cwd) : 0;
+    if (drive == 0) {
+        error = "VELMORA_DRIVES: the current directory " + host_cwd + " lies on no drive";
+        return false;
+    }
+    if (!steps_to(machine.drives[drive - 1], real_cwd)) {
+        error = "VELMORA_DRIVES: the current directory " + host_cwd + " cannot be read";
+        return false;
+    }
+    if (dos_text_of(drive, machine.drives[drive - 1].current).size() > HOST_DOS_PATH_LIMIT) {
+        error =
+            "VELMORA_DRIVES: the current directory " + host_cwd + " lies deeper than DOS can name";
+        return false;
+    }
+    machine.current_drive = drive;
+    return true;
+}
+
+bool read_host_cwd(std::string& host_cwd, std::string& error) {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr) {
+        error = "VELMORA_DRIVES: the host's current directory cannot be read";
+        return false;
+    }
+    host_cwd = buffer;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Directory search
+
+struct SearchPattern {
+    std::string directory; // a DOS path, empty for the current directory
+    std::string name;
+};
+
+SearchPattern split_pattern(const char* pattern) {
+    std::string_view text = pattern;
+    size_t cut = text.find_last_of("\\/");
+    if (cut == std::string_view::npos) {
+        cut = (text.size() >= 2 && text[1] == ':') ? 1 : std::string_view::npos;
+    }
+    if (cut == std::string_view::npos) {
+        return {"", std::string(text)};
+    }
+    return {std::string(text.substr(0, cut + 1)), std::string(text.substr(cut + 1))};
+}
+
+uint32_t dos_file_size(off_t size) {
+    constexpr off_t largest = std::numeric_limits<uint32_t>::max();
+    return static_cast<uint32_t>(std::clamp<off_t>(size, 0, largest));
+}
+
+uint64_t birth_of(const struct statx& info) {
+    if ((info.stx_mask & STATX_BTIME) == 0) {
+        return 0;
+    }
+    return static_cast<uint64_t>(info.stx_btime.tv_sec) * 1000000000u + info.stx_btime.tv_nsec;
+}
+
+// An entry itself, never what a link leads to, with the time it was made.
+bool stat_entry(int dir_fd, const char* name, struct stat& info, uint64_t& birth) {
+    struct statx found;
+    if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &found) != 0) {
+        return false;
+    }
+    info = {};
+    info.st_mode = found.stx_mode;
+    info.st_size = static_cast<off_t>(found.stx_size);
+    info.st_dev = makedev(found.stx_dev_major, found.stx_dev_minor);
+    info.st_ino = found.stx_ino;
+    birth = birth_of(found);
+    return true;
+}
+
+// A file is looked up without following a link; only a link is followed, to its target.
+// The identity is the entry's own, a link's or a file's.
+bool describe_file(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
+    struct stat info;
+    uint64_t birth = 0;
+    if (!stat_entry(dir_fd, entry.host_name.c_str(), info, birth)) {
+        return false;
+    }
+    data.identity = host_identity_of({entry.device, entry.inode, birth});
+    if (S_ISLNK(info.st_mode)) {
+        LinkTarget target;
+        if (!resolve_link(dir_fd, entry.host_name, target) || target.is_directory ||
+            fstatat(target.dir.fd, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return false;
+        }
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return false;
+    }
+    data.attributes = DOS_ATTR_ARCHIVE;
+    if ((info.st_mode & S_IWUSR) == 0) {
+        data.attributes |= DOS_ATTR_READ_ONLY;
+    }
+    data.size = dos_file_size(info.st_size);
+    return true;
+}
+
+// A directory's entry type is all a search needs of it.
+bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
+    data = DosFindData{};
+    static_assert(sizeof data.name == sizeof entry.dos_name);
+    std::memcpy(data.name, entry.dos_name, sizeof data.name);
+    if (entry.is_directory) {
+        data.attributes = DOS_ATTR_DIRECTORY;
+        return true;
+    }
+    return describe_file(dir_fd, entry, data);
+}
+
+void add_matches(int dir_fd, const std::vector<DosNamedEntry>& entries, VisitedEntry* looked_up,
+                 const SearchPattern& parts, uint8_t attribute_mask,
+                 std::vector<DosFindData>& matches) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const DosNamedEntry& entry = entries[i];
+        bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
+        if (!wanted || !dos_pattern_matches(parts.name, entry.dos_name)) {
+            continue;
+        }
+        VisitedEntry fresh;
+        VisitedEntry& seen = looked_up != nullptr ? looked_up[i] : fresh;
+        if (!seen.described) {
+            seen.present = describe_entry(dir_fd, entry, seen.data);
+            seen.described = true;
+        }
+        if (seen.present) {
+            matches.push_back(seen.data);
+        }
+    }
+}
+
+// A directory named by a DOS path, with its handle: lent by the walk or held here.
+struct OpenedDirectory {
+    HostEntry entry;
+    HostFd held;
+    int fd = -1;
+};
+
+bool open_dos_directory(const char* dos_path, OpenedDirectory& dir) {
+    if (!resolve_path(dos_path, dir.entry, false) || !dir.entry.exists || !dir.entry.is_directory) {
+        return false;
+    }
+    dir.fd = dir.entry.dir_fd;
+    if (dir.entry.name != ".") {
+        dir.held = open_directory(dir.entry.dir_fd, dir.entry.name);
+        dir.fd = dir.held.fd;
+    }
+    return dir.fd >= 0;
+}
+
+// A search of another directory than the current one of the current drive.
+void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
+                      std::vector<DosFindData>& matches) {
+    OpenedDirectory dir;
+    std::vector<DosNamedEntry> entries;
+    if (open_dos_directory(parts.directory.c_str(), dir) && list_directory(dir.fd, entries)) {
+        add_matches(dir.fd, entries, nullptr, parts, attribute_mask, matches);
+    }
+}
+
+std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_mask) {
+    std::vector<DosFindData> matches;
+    SearchPattern parts = split_pattern(pattern);
+    if (!parts.directory.empty()) {
+        search_elsewhere(parts, attribute_mask, matches);
+    } else if (HostDrive* drive = mapped_drive(machine.current_drive)) {
+        if (DirectoryVisit* visit = search_visit(*drive)) {
+            add_matches(current_handle(*drive), visit->entries, visit->looked_up.data(), parts,
+                        attribute_mask, matches);
+        }
+    }
+    std::sort(matches.begin(), matches.end(), [](const DosFindData& a, const DosFindData& b) {
+        return std::strcmp(a.name, b.name) < 0;
+    });
+    return matches;
+}
+
+HostSearch* search_with_id(int16_t id) {
+    for (HostSearch& search : machine.searches) {
+        if (search.id == id) {
+            return &search;
+        }
+    }
+    return nullptr;
+}
+
+void forget_search(int16_t id) {
+    std::erase_if(machine.searches, [id](const HostSearch& search) { return search.id == id; });
+}
+
+int16_t new_search_id() {
+    int16_t id = machine.next_search_id;
+    machine.next_search_id =
+        static_cast<int16_t>(id == std::numeric_limits<int16_t>::max() ? 0 : id + 1);
+    return id;
+}
+
+void hand_out_match(HostSearch& search, int16_t position, DosFindData* found) {
+    *found = search.matches[static_cast<size_t>(position)];
+    found->search = search.id;
+    found->position = static_cast<int16_t>(position + 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Start
+
+bool host_drives_start(const char* drives_setting, std::string& error) {
+    dos_close_all();
+    machine = HostMachine{};
+    // A write past a file size limit then fails like a full disk instead of ending the
+    // process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::string host_cwd;
+    if (!read_host_cwd(host_cwd, error)) {
+        return false;
+    }
+    std::string setting = drives_setting != nullptr ? drives_setting : "C=" + host_cwd;
+    if (!map_drives(setting, host_cwd, error) || !select_start_directory(host_cwd, error)) {
+        machine = HostMachine{};
+        return false;
+    }
+    return true;
+}
+
+bool host_find_entry(const char* dos_path, HostEntry& found) {
+    found = HostEntry{};
+    return resolve_path(dos_path, found, true) && found.exists;
+}
+
+bool host_target_entry(const char* dos_path, HostEntry& target) {
+    target = HostEntry{};
+    if (!resolve_path(dos_path, target, false) || !follow_file_link(target)) {
+        return false;
+    }
+    target.read_only = target.exists && !target.is_directory && !owner_may_write(target);
+    return true;
+}
+
+bool host_follow_link(HostEntry& entry) {
+    return follow_file_link(entry);
+}
+
+bool host_list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
+    return list_directory(dir_fd, entries);
+}
+
+void host_entries_changed() {
+    for (HostDrive& drive : machine.drives) {
+        drive.visit = DirectoryVisit{};
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Drives and directories
+
+int dos_get_drive() {
+    return machine.current_drive;
+}
+
+void dos_set_drive(int drive) {
+    if (mapped_drive(drive) != nullptr) {
+        machine.current_drive = drive;
+    }
+}
+
+bool dos_get_current_dir(int drive, char* out, size_t size) {
+    int number = drive == 0 ? machine.current_drive : drive;
+    const HostDrive* host = mapped_drive(number);
+    if (host == nullptr || out == nullptr) {
+        return false;
+    }
+    std::string text = dos_text_of(number, host->current);
+    if (text.size() + 1 > size) {
+        return false;
+    }
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+bool dos_change_dir(const char* path) {
+    quit_signals_act();
+    DosPath parts;
+    if (path == nullptr || path[0] == '\0' || !split_dos_path(path, parts)) {
+        return false;
+    }
+    WalkedDir dir;
+    if (!walk_directories(parts, parts.components.size(), dir)) {
+        return false;
+    }
+    HostDrive& drive = *mapped_drive(parts.drive);
+    drive.visit = DirectoryVisit{};
+    drive.current = std::move(dir.steps);
+    if (dir.held.fd >= 0) {
+        drive.current_fd = std::move(dir.held);
+    } else if (dir.fd == drive.root_fd.fd) {
+        drive.current_fd = HostFd();
+    }
+    return true;
+}
+
+bool dos_find_first(const char* pattern, uint8_t attribute_mask, DosFindData* found) {
+    quit_signals_act();
+    if (pattern == nullptr || found == nullptr) {
+        return false;
+    }
+    HostSearch search;
+    search.matches = search_matches(pattern, attribute_mask);
+    if (search.matches.empty()) {
+        return false;
+    }
+    forget_search(machine.next_search_id);
+    search.id = new_search_id();
+    machine.searches.push_back(search);
+    if (machine.searches.size() > HOST_SEARCH_LIMIT) {
+        machine.searches.pop_front();
+    }
+    hand_out_match(machine.searches.back(), 0, found);
+    return true;
+}
+
+bool dos_find_next(DosFindData* found) {
+    if (found == nullptr) {
+        return false;
+    }
+    HostSearch* search = search_with_id(found->search);
+    if (search == nullptr) {
+        return false;
+    }
+    if (found->position < 0 || static_cast<size_t>(found->position) >= search->matches.size()) {
+        forget_search(found->search);
+        return false;
+    }
+    hand_out_match(*search, found->position, found);
+    return true;
+}
+
+mode_t with_owner_write(mode_t mode, bool writable) {
+    mode &= 07777;
+    return writable ? (mode | S_IWUSR) : (mode & ~S_IWUSR);
+}
+
+// The mode is changed on the file opened, never on a name a link could turn elsewhere. A
+// file its owner may not read is changed by name, refusing a link in its place.
+bool set_owner_write(const HostEntry& file, bool writable) {
+    const char* name = file.target_name.c_str();
+    HostFd opened(openat(file.target_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info;
+    if (opened.fd < 0) {
+        return errno == EACCES && fstatat(file.target_fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISREG(info.st_mode) &&
+               fchmodat(file.target_fd, name, with_owner_write(info.st_mode, writable),
+                        AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    return fstat(opened.fd, &info) == 0 && S_ISREG(info.st_mode) &&
+           fchmod(opened.fd, with_owner_write(info.st_mode, writable)) == 0;
+}
+
+bool dos_set_attributes(const char* path, uint8_t attributes) {
+    HostEntry target;
+    if ((attributes & (DOS_ATTR_VOLUME | DOS_ATTR_DIRECTORY)) != 0 ||
+        !host_target_entry(path, target) || !target.exists) {
+        return false;
+    }
+    if (target.is_directory) {
+        // A read-only directory means nothing to DOS; its host permissions stay.
+        return true;
+    }
+    bool changed = set_owner_write(target, (attributes & DOS_ATTR_READ_ONLY) == 0);
+    host_entries_changed();
+    return changed;
+}
+
+bool dos_delete(const char* path) {
+    HostEntry target;
+    if (!host_target_entry(path, target) || !target.exists || target.is_directory ||
+        target.read_only) {
+        return false;
+    }
+    bool deleted = unlinkat(target.dir_fd, target.name.c_str(), 0) == 0;
+    host_entries_changed();
+    return deleted;
+}
+
+bool host_find_path(const char* dos_path, HostPath& found) {
+    found = HostPath{};
+    HostEntry entry;
+    std::string dir;
+    if (!host_find_entry(dos_path, entry) || !follow_file_link(entry) ||
+        !handle_path(entry.target_fd, dir)) {
+        return false;
+    }
+    found.host = entry.target_name == "." ? dir : join_host(dir, entry.target_name);
+    found.is_directory = entry.is_directory;
+    return true;
+}
+
+bool host_drive_root(int drive, std::string& root) {
+    const HostDrive* host = mapped_drive(drive);
+    if (host == nullptr) {
+        return false;
+    }
+    root = host->root;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Files by identity
+
+namespace {
+
+size_t file_hash(const HostFileId& file) {
+    return static_cast<size_t>((file.inode * 0x9E3779B97F4A7C15ULL) ^ file.device ^ file.birth);
+}
+
+// The slot that holds the file's identity, or the free slot where it goes.
+uint32_t& identity_slot(const HostFileId& file) {
+    std::vector<uint32_t>& slots = machine.identity_slots;
+    size_t mask = slots.size() - 1;
+    size_t at = file_hash(file) & mask;
+    while (slots[at] != 0 && !(machine.files[slots[at] - 1] == file)) {
+        at = (at + 1) & mask;
+    }
+    return slots[at];
+}
+
+void grow_identity_slots() {
+    size_t size = std::max(HOST_EXPECTED_FILES, machine.identity_slots.size() * 2);
+    machine.identity_slots.assign(size, 0);
+    for (size_t i = 0; i < machine.files.size(); ++i) {
+        identity_slot(machine.files[i]) = static_cast<uint32_t>(i + 1);
+    }
+}
+
+} // namespace
+
+uint32_t host_identity_of(const HostFileId& file) {
+    if (machine.files.size() * 2 >= machine.identity_slots.size()) {
+        grow_identity_slots();
+    }
+    uint32_t& slot = identity_slot(file);
+    if (slot == 0) {
+        machine.files.push_back(file);
+        slot = static_cast<uint32_t>(machine.files.size());
+    }
+    return slot;
+}
+
+bool host_file_of_identity(uint32_t identity, HostFileId& file) {
+    if (identity == 0 || identity > machine.files.size()) {
+        return false;
+    }
+    file = machine.files[identity - 1];
+    return true;
+}
+
+namespace {
+
+// The DOS name of the file among entries, empty when it is none of them.
+bool is_file(int dir_fd, const DosNamedEntry& entry, const HostFileId& file) {
+    struct stat info;
+    uint64_t birth = 0;
+    return entry.inode == file.inode && entry.device == file.device && !entry.is_directory &&
+           stat_entry(dir_fd, entry.host_name.c_str(), info, birth) && birth == file.birth;
+}
+
+void name_of_file(int dir_fd, const std::vector<DosNamedEntry>& entries, uint32_t identity,
+                  char (&name)[sizeof DosFindData::name]) {
+    name[0] = '\0';
+    HostFileId file;
+    if (!host_file_of_identity(identity, file)) {
+        return;
+    }
+    for (const DosNamedEntry& entry : entries) {
+        if (is_file(dir_fd, entry, file)) {
+            static_assert(sizeof name == sizeof entry.dos_name);
+            std::memcpy(name, entry.dos_name, sizeof name);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool host_entry_is(int dir_fd, const DosNamedEntry& entry, uint32_t identity) {
+    HostFileId file;
+    return host_file_of_identity(identity, file) && is_file(dir_fd, entry, file);
+}
+
+bool dos_file_names_now(const char* directory, const uint32_t* identities, int count,
+                        char (*names)[sizeof DosFindData::name]) {
+    quit_signals_act();
+    for (int i = 0; i < count; ++i) {
+        names[i][0] = '\0';
+    }
+    OpenedDirectory dir;
+    struct stat info;
+    if (directory == nullptr || !open_dos_directory(directory, dir) || fstat(dir.fd, &info) != 0) {
+        return false;
+    }
+    std::vector<DosNamedEntry> scratch;
+    const std::vector<DosNamedEntry>* entries = listing_now(dir.fd, info, scratch);
+    if (entries == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        name_of_file(dir.fd, *entries, identities[i], names[i]);
+    }
+    return true;
+}
+
+bool dos_file_may_lie_in(const char* directory, uint32_t identity) {
+    HostFileId file;
+    OpenedDirectory dir;
+    struct stat info;
+    return directory != nullptr && host_file_of_identity(identity, file) &&
+           open_dos_directory(directory, dir) && fstat(dir.fd, &info) == 0 &&
+           info.st_dev == file.device;
+}
+
+bool dos_file_name_now(const char* directory, uint32_t identity,
+                       char (&name)[sizeof DosFindData::name]) {
+    return dos_file_names_now(directory, &identity, 1, &name) && name[0] != '\0';
+}
