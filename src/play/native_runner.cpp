@@ -1,4 +1,6 @@
 #include "play/host_process.h"
+#include "play/play_iwad.h"
+#include "play/play_saves.h"
 #include "play/runners.h"
 
 #include "launch/launch_switches.h"
@@ -9,14 +11,12 @@
 namespace {
 
 // In the order they are tried: the first plays as the DOS game did.
-const char* const SOURCE_PORTS[] = {"chocolate-doom", "crispy-doom", "prboom-plus", "dsda-doom"};
+const char* const SOURCE_PORTS[] = {"chocolate-doom", "crispy-doom", "dsda-doom"};
 
 // The ports that read a response file of quoted arguments and play network games with
 // -privateserver, -nodes and -connect.
 const char* const CHOCOLATE_PORTS[] = {"chocolate-doom", "crispy-doom"};
 
-const char* const DEBIAN_IWADS[] = {"/usr/share/games/doom/doom2.wad",
-                                    "/usr/share/games/doom/freedoom2.wad"};
 const char* const GAME_IWAD_NAME = "DOOM2.WAD";
 const char* const RESPONSE_FILE_NAME = "/velmora-play.rsp";
 constexpr int SERIAL_PLAYERS = 2;
@@ -34,29 +34,12 @@ bool is_chocolate_port(const std::string& port) {
     return false;
 }
 
-bool find_iwad(const PlayOptions& options, const PlayLaunch& play, std::string& iwad,
-               std::string& error) {
-    if (!options.iwad.empty()) {
-        iwad = options.iwad;
-        if (!is_file(iwad)) {
-            error = "the IWAD " + iwad + " (--iwad) is no file";
-            return false;
-        }
-        return true;
-    }
-    if (find_host_file(GAME_IWAD_NAME, iwad)) {
-        return true;
-    }
-    for (const char* path : DEBIAN_IWADS) {
-        if (is_file(path)) {
-            iwad = path;
-            return true;
-        }
-    }
-    error = std::string("no IWAD: looked for ") + GAME_IWAD_NAME + " in the game directory " +
-            play.game_dir + " (" + play.game_dir_host + "), " + DEBIAN_IWADS[0] + " and " +
-            DEBIAN_IWADS[1] + "; sudo apt install freedoom, or give --iwad=FILE";
-    return false;
+bool find_run_iwad(const PlayOptions& options, const PlayLaunch& play, IwadFound& iwad,
+                   std::string& error) {
+    std::string game_dir_iwad;
+    find_host_file(GAME_IWAD_NAME, game_dir_iwad);
+    return find_iwad(options.iwad, game_dir_iwad, play.game_dir + " (" + play.game_dir_host + ")",
+                     iwad, error);
 }
 
 // The switches of the response file as the DOS game took them, in the port's spelling.
@@ -177,11 +160,11 @@ int run_native(const PlayOptions& options, const PlayLaunch& play, const std::st
         error = missing_port_message(options);
         return -1;
     }
-    std::string iwad;
-    if (!find_iwad(options, play, iwad, error)) {
+    IwadFound iwad;
+    if (!find_run_iwad(options, play, iwad, error)) {
         return -1;
     }
-    std::vector<std::string> args = {"-iwad", iwad};
+    std::vector<std::string> args = {"-iwad", iwad.file};
     if (!play.wad_files.empty()) {
         args.push_back("-file");
         args.insert(args.end(), play.wad_files.begin(), play.wad_files.end());
@@ -190,6 +173,10 @@ int run_native(const PlayOptions& options, const PlayLaunch& play, const std::st
     if (!add_network_switches(options, play, port, args, error)) {
         return -1;
     }
-    std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << iwad << std::endl;
+    if (!options.shared_saves) {
+        add_save_switches(port, iwad.file, play.wad_files, args);
+    }
+    std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << iwad.file
+              << ", found in " << iwad.place << std::endl;
     return run_program(port_command(port, args, temp_dir), error);
 }
