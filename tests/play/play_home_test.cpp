@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -101,6 +102,46 @@ TEST(PlayHome, AConfigurationInTheCurrentDirectoryKeepsItAsDriveC) {
     EXPECT_EQ(session.output.find("launcher's home"), std::string::npos) << session.output;
     EXPECT_FALSE(fs::exists(home_dir(drives)));
     EXPECT_TRUE(fs::exists(options.cwd / "WADS.DSC")) << session.output;
+}
+
+// The command the demo prints, in the collection it writes: the WADs' maps are real ones,
+// so the port starts the level and stays in it.
+TEST(PlayHome, TheDemoCollectionsPlayCommandStartsAGameThatRuns) {
+    const struct {
+        const char* keys;
+        std::vector<std::string> wads;
+    } cases[] = {
+        {"", {"WADS/CASTLE.WAD"}},
+        {"key DOWN\nkey DOWN\nkey DOWN\nkey SPACE\n", {"WADS/CASTLE.WAD", "WADS/LEVELS/HELL.WAD"}}};
+    for (const auto& c : cases) {
+        TempDrives drives;
+        fs::path demo = drives.root / "demo/c";
+        ASSERT_EQ(
+            std::system((std::string(MAKE_DEMO_COLLECTION) + " '" + demo.string() + "' >/dev/null")
+                            .c_str()),
+            0);
+        PlayRunOptions options;
+        options.args = {"--once"};
+        options.unset = {"VELMORA_DRIVES"};
+        options.cwd = demo;
+        options.script = std::string(c.keys) + "key ENTER\n";
+        PlaySession session = start_play(drives, options);
+        bool loaded = wait_for_output(session, "ST_Init", RUN_SECONDS);
+        bool failed = wait_for_output(session, "Error", GAME_END_SECONDS / 10);
+        bool ended = signal_children(session, SIGTERM, GAME_END_SECONDS) &&
+                     wait_for_end(session, GAME_END_SECONDS);
+        ASSERT_TRUE(loaded) << session.output;
+        EXPECT_FALSE(failed) << session.output;
+        EXPECT_TRUE(ended) << session.output;
+        std::vector<std::string> added = lines_after(session.output, " adding ");
+        std::vector<fs::path> wads;
+        for (const std::string& wad : c.wads) {
+            wads.push_back(demo / wad);
+        }
+        ASSERT_FALSE(added.empty()) << session.output;
+        EXPECT_EQ(std::set<std::string>(added.begin() + 1, added.end()), canonical_set(wads))
+            << session.output;
+    }
 }
 
 // A demo of a few tics that presses the save key for slot 0 (a special button, as the
