@@ -1,6 +1,7 @@
 #include "platform/host_drives.h"
 
 #include "platform/dos_names.h"
+#include "platform/path_hints.h"
 #include "platform/platform.h"
 #include "platform/quit_signals.h"
 
@@ -1017,6 +1018,8 @@ int dos_get_drive() {
 void dos_set_drive(int drive) {
     if (mapped_drive(drive) != nullptr) {
         machine.current_drive = drive;
+    } else {
+        path_hint_missing_drive(drive);
     }
 }
 
@@ -1042,8 +1045,10 @@ bool dos_change_dir(const char* path) {
     }
     WalkedDir dir;
     if (!walk_directories(parts, parts.components.size(), dir)) {
+        path_hint_missing_directory(path);
         return false;
     }
+    path_hint_entered_directory();
     HostDrive& drive = *mapped_drive(parts.drive);
     drive.visit = DirectoryVisit{};
     drive.current = std::move(dir.steps);

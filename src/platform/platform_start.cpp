@@ -2,6 +2,7 @@
 #include "platform/display_backend.h"
 #include "platform/headless.h"
 #include "platform/host_drives.h"
+#include "platform/path_hints.h"
 #include "platform/platform.h"
 #include "platform/quit_signals.h"
 #include "platform/screen_settings.h"
@@ -278,6 +279,10 @@ void platform_on_start_up_quit(void (*action)()) {
 }
 
 void platform_exit(int code) {
+    if (code != 0) {
+        std::string hint = path_hint_line();
+        con_write_stderr(hint.c_str());
+    }
     dos_close_all();
     chosen_backend->stop();
     con_end_open_line();
