@@ -1,5 +1,6 @@
 #include "platform/host_drives.h"
 #include "platform/host_output.h"
+#include "platform/path_hints.h"
 #include "platform/platform.h"
 #include "platform/quit_signals.h"
 
@@ -320,6 +321,7 @@ bool is_writing(const DosFile* file) {
 
 DosFile* dos_open(const char* path, DosOpenMode mode) {
     quit_signals_act();
+    path_hint_forget();
     if (path == nullptr) {
         return nullptr;
     }

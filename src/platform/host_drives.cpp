@@ -1048,7 +1048,7 @@ bool dos_change_dir(const char* path) {
         path_hint_missing_directory(path);
         return false;
     }
-    path_hint_entered_directory();
+    path_hint_forget();
     HostDrive& drive = *mapped_drive(parts.drive);
     drive.visit = DirectoryVisit{};
     drive.current = std::move(dir.steps);

@@ -142,7 +142,7 @@ void path_hint_missing_drive(int drive) {
     pending = {"", drive};
 }
 
-void path_hint_entered_directory() {
+void path_hint_forget() {
     pending = {};
 }
 

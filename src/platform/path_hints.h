@@ -7,10 +7,11 @@
 
 // The drives call these: a directory that could not be entered (a path as the program
 // gave it, taken from the current directory), a drive that could not be selected, and a
-// directory entered, which makes an earlier failure old news.
+// directory entered or a file opened, which makes an earlier failure old news: a
+// message after it is about something else.
 void path_hint_missing_directory(const std::string& path);
 void path_hint_missing_drive(int drive);
-void path_hint_entered_directory();
+void path_hint_forget();
 
 // The console calls this for every message on standard error: a failure just before it
 // is what the message is about.
