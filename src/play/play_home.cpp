@@ -320,6 +320,11 @@ bool enter_play_home(const std::vector<std::string>& launcher_args, std::string&
     std::cerr << "velmora-play: no " << config_name(launcher_args)
               << " here and no VELMORA_DRIVES: playing from the launcher's home, C: is "
               << play_home_dir() << std::endl;
+    if (!is_file(play_home_dir() + "/" + CONFIG_NAME)) {
+        std::cerr << "velmora-play: it names no WAD directory yet; velmora-play --add-wads DIR "
+                     "adds yours"
+                  << std::endl;
+    }
     return true;
 }
 
