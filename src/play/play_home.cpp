@@ -269,13 +269,22 @@ bool map_directory(std::vector<MappedDrive>& drives, const std::string& dir, std
     return write_drives(drives, error);
 }
 
-bool add_one(std::vector<MappedDrive>& drives, const std::string& given, std::string& error) {
-    std::string dir = canonical_host(expanded_home(given));
-    std::error_code failed;
-    if (dir.empty() || !fs::is_directory(dir, failed)) {
-        error = given + ": no such directory";
-        return false;
+// The host directories as given, taken from the current directory before the home is.
+bool resolve_dirs(const std::vector<std::string>& given, std::vector<std::string>& dirs,
+                  std::string& error) {
+    for (const std::string& name : given) {
+        std::string dir = canonical_host(expanded_home(name));
+        std::error_code failed;
+        if (dir.empty() || !fs::is_directory(dir, failed)) {
+            error = name + ": no such directory";
+            return false;
+        }
+        dirs.push_back(dir);
     }
+    return true;
+}
+
+bool add_one(std::vector<MappedDrive>& drives, const std::string& dir, std::string& error) {
     std::string dos_path;
     if (!map_directory(drives, dir, error) || !start_home_drives(drives, error) ||
         !dos_path_of(*drive_holding(drives, dir), dir, dos_path, error)) {
@@ -330,10 +339,12 @@ bool enter_play_home(const std::vector<std::string>& launcher_args, std::string&
 
 int add_wad_dirs(const std::vector<std::string>& dirs) {
     std::vector<MappedDrive> drives;
+    std::vector<std::string> host_dirs;
     std::string error;
-    bool done = make_home(error) && read_drives(drives, error);
-    for (size_t i = 0; done && i < dirs.size(); ++i) {
-        done = add_one(drives, dirs[i], error);
+    bool done =
+        resolve_dirs(dirs, host_dirs, error) && make_home(error) && read_drives(drives, error);
+    for (size_t i = 0; done && i < host_dirs.size(); ++i) {
+        done = add_one(drives, host_dirs[i], error);
     }
     if (!done) {
         std::cerr << "velmora-play: " << error << std::endl;

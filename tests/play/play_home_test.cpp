@@ -56,9 +56,10 @@ TEST(PlayHome, AddedDirectoriesWithLongNamesReachAGameWithoutADosPath) {
               (std::vector<std::string>{"drive D: is now " + maps.string(),
                                         maps.string() + " is D:\\; VELMORA2.CFG in " + home +
                                             " now has WADDIR D:\\ /S"}));
-    // Below a mapped drive a directory is named by its alias, as the page names it.
+    // Below a mapped drive a directory is named by its alias, as the page names it; a
+    // relative one is taken from the current directory.
     PlaySession below =
-        run_play(drives, homeless(drives, {"--add-wads", (maps / "Sub Dir").string(), "~/My Maps"}),
+        run_play(drives, homeless(drives, {"--add-wads", "../home/My Maps/Sub Dir", "~/My Maps"}),
                  RUN_SECONDS);
     ASSERT_EQ(below.exit_code, 0) << below.output;
     EXPECT_EQ(
@@ -71,7 +72,8 @@ TEST(PlayHome, AddedDirectoriesWithLongNamesReachAGameWithoutADosPath) {
               "WADDIR D:\\ /S\r\nWADDIR D:\\SUBDIR~1 /S\r\n");
 
     PlayRunOptions play = homeless(drives, {"--once", "--runner=native"});
-    play.script = "key SPACE\nkey DOWN\nkey SPACE\nkey ENTER\n";
+    // The first WAD, and its map: '.' steps the level up from MAP01 to MAP05.
+    play.script = "key SPACE\nkey .\nkey .\nkey .\nkey .\nkey ENTER\n";
     PlaySession session = start_play(drives, play);
     bool started = wait_for_output(session, "startepisode", RUN_SECONDS);
     bool ended = signal_children(session, SIGTERM, GAME_END_SECONDS) &&
@@ -81,11 +83,10 @@ TEST(PlayHome, AddedDirectoriesWithLongNamesReachAGameWithoutADosPath) {
     EXPECT_NE(session.output.find("playing from the launcher's home, C: is " + home),
               std::string::npos)
         << session.output;
-    std::vector<std::string> added_files = lines_after(session.output, " adding ");
-    ASSERT_EQ(added_files.size(), 3u) << session.output;
-    EXPECT_EQ(added_files[0], FREEDOOM2.string());
-    EXPECT_EQ(std::set<std::string>(added_files.begin() + 1, added_files.end()),
-              canonical_set({maps / "Long Level.wad", maps / "Sub Dir/Other Level.wad"}));
+    EXPECT_EQ(lines_after(session.output, " adding "),
+              (std::vector<std::string>{FREEDOOM2.string(),
+                                        fs::canonical(maps / "Long Level.wad").string()}));
+    EXPECT_NE(session.output.find("startmap: 5"), std::string::npos) << session.output;
     EXPECT_TRUE(fs::exists(home_dir(drives) / "START.BAT")) << "the launch files are the home's";
 }
 
