@@ -350,5 +350,10 @@ int add_wad_dirs(const std::vector<std::string>& dirs) {
         std::cerr << "velmora-play: " << error << std::endl;
         return ADD_FAILED;
     }
+    if (std::getenv("VELMORA_DRIVES") != nullptr) {
+        std::cout << "velmora-play: VELMORA_DRIVES is set, so velmora-play plays from its drives "
+                     "until it is unset, not from the home"
+                  << std::endl;
+    }
     return 0;
 }
