@@ -338,6 +338,7 @@ bool enter_play_home(const std::vector<std::string>& launcher_args, std::string&
 }
 
 int add_wad_dirs(const std::vector<std::string>& dirs) {
+    bool drives_set = std::getenv("VELMORA_DRIVES") != nullptr; // before the home sets it
     std::vector<MappedDrive> drives;
     std::vector<std::string> host_dirs;
     std::string error;
@@ -350,7 +351,7 @@ int add_wad_dirs(const std::vector<std::string>& dirs) {
         std::cerr << "velmora-play: " << error << std::endl;
         return ADD_FAILED;
     }
-    if (std::getenv("VELMORA_DRIVES") != nullptr) {
+    if (drives_set) {
         std::cout << "velmora-play: VELMORA_DRIVES is set, so velmora-play plays from its drives "
                      "until it is unset, not from the home"
                   << std::endl;
