@@ -38,8 +38,8 @@ bool find_run_iwad(const PlayOptions& options, const PlayLaunch& play, IwadFound
                    std::string& error) {
     std::string game_dir_iwad;
     find_host_file(GAME_IWAD_NAME, game_dir_iwad);
-    return find_iwad(options.iwad, game_dir_iwad, play.game_dir + " (" + play.game_dir_host + ")",
-                     iwad, error);
+    return search_iwad(options.iwad, game_dir_iwad, play.game_dir + " (" + play.game_dir_host + ")",
+                       iwad, error);
 }
 
 // The switches of the response file as the DOS game took them, in the port's spelling.

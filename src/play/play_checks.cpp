@@ -61,7 +61,7 @@ bool check_native(const PlayOptions& options, std::string& error) {
         return fail(error, missing_port_message(options));
     }
     IwadFound iwad;
-    return find_iwad(options.iwad, "", "", iwad, error);
+    return search_iwad(options.iwad, "", "", iwad, error);
 }
 
 // Auto plays what is there: with DOSBox the DOS game may turn up in the launch files'

@@ -145,8 +145,8 @@ std::string iwad_fault(const std::string& file) {
     return "";
 }
 
-bool find_iwad(const std::string& given, const std::string& game_dir_file,
-               const std::string& game_dir_text, IwadFound& found, std::string& error) {
+bool search_iwad(const std::string& given, const std::string& game_dir_file,
+                 const std::string& game_dir_text, IwadFound& found, std::string& error) {
     if (!given.empty()) {
         return take(given, "--iwad", found, error);
     }

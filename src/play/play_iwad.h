@@ -16,8 +16,8 @@ struct IwadFound {
 // names the game directory in the message when none is found ("" before it is known).
 // False with a one-line message in error when there is none, or the first file found is
 // no IWAD of DOOM II.
-bool find_iwad(const std::string& given, const std::string& game_dir_file,
-               const std::string& game_dir_text, IwadFound& found, std::string& error);
+bool search_iwad(const std::string& given, const std::string& game_dir_file,
+                 const std::string& game_dir_text, IwadFound& found, std::string& error);
 
 // "" when the file is an IWAD holding MAP01, else what it is instead.
 std::string iwad_fault(const std::string& file);
