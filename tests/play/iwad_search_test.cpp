@@ -13,7 +13,7 @@ constexpr int RUN_SECONDS = 60;
 constexpr int PLAY_FAILED = 2;
 
 // A link to Freedoom's IWAD, or a copy where a link would lead outside the drives.
-enum FileKind { IWAD_FILE, IWAD_COPY, PWAD_FILE, NO_MAP01, TOO_SHORT };
+enum FileKind { IWAD_FILE, IWAD_COPY, PWAD_FILE, NO_MAP01, TOO_SHORT, CUT_DIRECTORY };
 
 struct PlacedFile {
     const char* path; // below the drives' root ("c" is drive C:, "home" the session's HOME)
@@ -85,6 +85,13 @@ const IwadCase CASES[] = {
      {"--iwad=<R>/doom.wad"},
      "the IWAD <R>/doom.wad (--iwad) is no IWAD of DOOM II: it holds no MAP01",
      false},
+    {"a lump directory beyond the end of the file",
+     {{"xdg/games/doom/doom2.wad", CUT_DIRECTORY}},
+     {{"XDG_DATA_HOME", "<R>/xdg"}},
+     {},
+     "the IWAD <R>/xdg/games/doom/doom2.wad (<R>/xdg/games/doom) is no IWAD: its lump "
+     "directory lies outside the file",
+     false},
     {"a file too short for a WAD",
      {{"c/DOOM2.WAD", TOO_SHORT}},
      {},
@@ -122,6 +129,9 @@ void place(const fs::path& path, FileKind kind) {
         break;
     case TOO_SHORT:
         write_file(path, "IWAD");
+        break;
+    case CUT_DIRECTORY: // a directory of 100 lumps in a file of its header only
+        write_file(path, std::string("IWAD\x64\0\0\0\x0c\0\0\0", 12));
         break;
     }
 }

@@ -105,6 +105,21 @@ TEST(PlayHome, AConfigurationInTheCurrentDirectoryKeepsItAsDriveC) {
     EXPECT_TRUE(fs::exists(options.cwd / "WADS.DSC")) << session.output;
 }
 
+// The drives of the home are checked before the page, as the rest of the set-up is.
+TEST(PlayHome, AHomeDriveWhoseDirectoryIsGoneIsNamedBeforeThePage) {
+    TempDrives drives;
+    write_file(home_dir(drives) / "velmora-play.drives",
+               "D=" + (drives.root / "gone").string() + "\n");
+    PlaySession session = run_play(drives, homeless(drives, {"--once"}), RUN_SECONDS);
+    EXPECT_EQ(session.exit_code, 2) << session.output;
+    EXPECT_EQ(lines_after(session.output, "velmora-play: "),
+              std::vector<std::string>{"the line \"D=" + (drives.root / "gone").string() +
+                                       "\" of " +
+                                       (home_dir(drives) / "velmora-play.drives").string() +
+                                       " maps no drive to a directory that exists"});
+    EXPECT_EQ(session.output.find("Searching for WAD files"), std::string::npos);
+}
+
 // The command the demo prints, in the collection it writes: the WADs' maps are real ones,
 // so the port starts the level and stays in it.
 TEST(PlayHome, TheDemoCollectionsPlayCommandStartsAGameThatRuns) {
