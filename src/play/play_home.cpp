@@ -30,11 +30,6 @@ struct MappedDrive {
     std::string root; // canonical host directory
 };
 
-std::string env_or_empty(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 bool same_ignoring_case(const std::string& first, const std::string& second) {
     return first.size() == second.size() && ::same_ignoring_case(first.c_str(), second.c_str());
 }
@@ -301,6 +296,11 @@ bool add_one(std::vector<MappedDrive>& drives, const std::string& dir, std::stri
 }
 
 } // namespace
+
+std::string env_or_empty(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
 
 std::string xdg_data_home() {
     std::string data = env_or_empty("XDG_DATA_HOME");

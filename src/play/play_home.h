@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The value of an environment variable, "" when it is not set.
+std::string env_or_empty(const char* name);
+
 // $XDG_DATA_HOME, else ~/.local/share: where the player's data lives.
 std::string xdg_data_home();
 

@@ -28,11 +28,6 @@ struct IwadPlace {
     std::string path;
 };
 
-std::string env_or_empty(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 // DOOMWADPATH holds directories, or IWAD files themselves, separated by colons.
 std::vector<IwadPlace> host_places() {
     std::vector<IwadPlace> places;
