@@ -1058,6 +1058,10 @@ bool host_follow_link(HostEntry& entry) {
     return follow_file_link(entry);
 }
 
+bool host_list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
+    return list_directory(dir_fd, entries);
+}
+
 void host_entries_changed() {
     for (HostDrive& drive : machine.drives) {
         drive.visit = DirectoryVisit{};
@@ -1298,6 +1302,11 @@ void name_of_file(int dir_fd, const std::vector<DosNamedEntry>& entries, uint32_
 }
 
 } // namespace
+
+bool host_entry_is(int dir_fd, const DosNamedEntry& entry, uint32_t identity) {
+    HostFileId file;
+    return host_file_of_identity(identity, file) && is_file(dir_fd, entry, file);
+}
 
 bool dos_file_names_now(const char* directory, const uint32_t* identities, int count,
                         char (*names)[sizeof DosFindData::name]) {

@@ -1,5 +1,7 @@
 #include "play/play_options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -46,11 +48,19 @@ bool parse_runner(const std::string& value, PlayOptions& options, std::string& e
     return false;
 }
 
+// A host name or an IPv4 address: nothing that DOSBox's configuration or shell would take
+// for more than a name.
+bool is_host_name(const std::string& host) {
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+    });
+}
+
 bool parse_join(const std::string& value, PlayOptions& options, std::string& error) {
     std::string host;
     std::string port;
     split_host_port(value, host, port);
-    if (host.empty() || (!port.empty() && !is_port_number(port))) {
+    if (!is_host_name(host) || (!port.empty() && !is_port_number(port))) {
         error = "--join needs HOST or HOST:PORT, not \"" + value + "\"";
         return false;
     }

@@ -19,7 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int POLL_SLICE_MS = 100;
+constexpr int POLL_SLICE_MS = 10;
 
 bool has_setting(const PlayRunOptions& options, const std::string& name) {
     for (const auto& [key, value] : options.env) {
