@@ -64,16 +64,14 @@ bool host_target_entry(const char* dos_path, HostEntry& target);
 // False when it leads anywhere else.
 bool host_follow_link(HostEntry& entry);
 
-<<<<<<< HEAD
 // Every entry of the host directory dir_fd that DOS sees, with its DOS name, in the order
 // the host lists them: the names a search of it gives.
 bool host_list_directory(int dir_fd, std::vector<DosNamedEntry>& entries);
-=======
+
 // Opens an existing file that a DOS path names, to read it, through its directory's handle
 // (a link in its place only when it leads to a file inside the drives): the descriptor,
 // close-on-exec, and the file's host name; -1 when there is no such file to open.
 int host_open_to_read(const char* dos_path, std::string& host_name);
->>>>>>> main
 
 // The platform changed what a directory holds: names and sizes kept from it are looked at
 // again.
