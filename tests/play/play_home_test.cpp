@@ -33,12 +33,14 @@ fs::path home_dir(const TempDrives& drives) {
     return drives.root / "home/.local/share/velmora2";
 }
 
-std::set<std::string> canonical_set(const std::vector<fs::path>& files) {
-    std::set<std::string> set;
-    for (const fs::path& file : files) {
-        set.insert(fs::canonical(file).string());
+// The names of the files the port adds, in order: it reaches those of the drives by a
+// name of its own with the file's last part.
+std::vector<std::string> added_names(const std::string& output) {
+    std::vector<std::string> names;
+    for (const std::string& file : lines_after(output, " adding ")) {
+        names.push_back(fs::path(file).filename().string());
     }
-    return set;
+    return names;
 }
 
 TEST(PlayHome, AddedDirectoriesWithLongNamesReachAGameWithoutADosPath) {
@@ -83,9 +85,8 @@ TEST(PlayHome, AddedDirectoriesWithLongNamesReachAGameWithoutADosPath) {
     EXPECT_NE(session.output.find("playing from the launcher's home, C: is " + home),
               std::string::npos)
         << session.output;
-    EXPECT_EQ(lines_after(session.output, " adding "),
-              (std::vector<std::string>{FREEDOOM2.string(),
-                                        fs::canonical(maps / "Long Level.wad").string()}));
+    EXPECT_EQ(added_names(session.output),
+              (std::vector<std::string>{"freedoom2.wad", "Long Level.wad"}));
     EXPECT_NE(session.output.find("startmap: 5"), std::string::npos) << session.output;
     EXPECT_TRUE(fs::exists(home_dir(drives) / "START.BAT")) << "the launch files are the home's";
 }
@@ -125,10 +126,10 @@ TEST(PlayHome, AHomeDriveWhoseDirectoryIsGoneIsNamedBeforeThePage) {
 TEST(PlayHome, TheDemoCollectionsPlayCommandStartsAGameThatRuns) {
     const struct {
         const char* keys;
-        std::vector<std::string> wads;
+        std::vector<std::string> added; // the IWAD and the WADs, in the port's order
     } cases[] = {
-        {"", {"WADS/CASTLE.WAD"}},
-        {"key DOWN\nkey DOWN\nkey DOWN\nkey SPACE\n", {"WADS/CASTLE.WAD", "WADS/LEVELS/HELL.WAD"}}};
+        {"", {"freedoom2.wad", "CASTLE.WAD"}},
+        {"key DOWN\nkey DOWN\nkey DOWN\nkey SPACE\n", {"freedoom2.wad", "CASTLE.WAD", "HELL.WAD"}}};
     for (const auto& c : cases) {
         TempDrives drives;
         fs::path demo = drives.root / "demo/c";
@@ -149,14 +150,7 @@ TEST(PlayHome, TheDemoCollectionsPlayCommandStartsAGameThatRuns) {
         ASSERT_TRUE(loaded) << session.output;
         EXPECT_FALSE(failed) << session.output;
         EXPECT_TRUE(ended) << session.output;
-        std::vector<std::string> added = lines_after(session.output, " adding ");
-        std::vector<fs::path> wads;
-        for (const std::string& wad : c.wads) {
-            wads.push_back(demo / wad);
-        }
-        ASSERT_FALSE(added.empty()) << session.output;
-        EXPECT_EQ(std::set<std::string>(added.begin() + 1, added.end()), canonical_set(wads))
-            << session.output;
+        EXPECT_EQ(added_names(session.output), c.added) << session.output;
     }
 }
 
