@@ -1,4 +1,6 @@
 #include "play/host_process.h"
+#include "play/play_iwad.h"
+#include "play/play_saves.h"
 #include "play/runners.h"
 
 #include "play/handed_files.h"
@@ -14,13 +16,11 @@
 namespace {
 
 // In the order they are tried: the first plays as the DOS game did.
-const char* const SOURCE_PORTS[] = {"chocolate-doom", "crispy-doom", "prboom-plus", "dsda-doom"};
+const char* const SOURCE_PORTS[] = {"chocolate-doom", "crispy-doom", "dsda-doom"};
 
 // The ports that play network games with -privateserver, -nodes and -connect.
 const char* const CHOCOLATE_PORTS[] = {"chocolate-doom", "crispy-doom"};
 
-const char* const DEBIAN_IWADS[] = {"/usr/share/games/doom/doom2.wad",
-                                    "/usr/share/games/doom/freedoom2.wad"};
 const char* const GAME_IWAD_NAME = "DOOM2.WAD";
 constexpr int SERIAL_PLAYERS = 2;
 
@@ -37,30 +37,23 @@ bool is_chocolate_port(const std::string& port) {
     return false;
 }
 
-// The IWAD's name for the port and, for the player, its host file.
+// The IWAD's name for the port and where it was found: DOOM2.WAD of the game directory
+// is handed from the drives, a file of the host's places (and --iwad) named as it is.
 bool find_iwad(const PlayOptions& options, const PlayLaunch& play, HandedFiles& files,
-               std::string& iwad, std::string& shown, std::string& error) {
-    if (!options.iwad.empty()) {
-        iwad = shown = options.iwad;
-        if (!is_file(iwad)) {
-            error = "the IWAD " + iwad + " (--iwad) is no file";
-            return false;
-        }
-        return true;
+               std::string& iwad, IwadFound& found, std::string& error) {
+    std::string game_dir_iwad;
+    find_host_file(GAME_IWAD_NAME, game_dir_iwad);
+    if (!search_iwad(options.iwad, game_dir_iwad, play.game_dir + " (" + play.game_dir_host + ")",
+                     found, error)) {
+        return false;
     }
-    if (find_host_file(GAME_IWAD_NAME, shown) && hand_drive_file(files, GAME_IWAD_NAME, iwad)) {
-        return true;
+    iwad = found.file;
+    if (options.iwad.empty() && found.file == game_dir_iwad &&
+        !hand_drive_file(files, GAME_IWAD_NAME, iwad)) {
+        error = "the IWAD " + found.file + " (" + found.place + ") cannot be opened";
+        return false;
     }
-    for (const char* path : DEBIAN_IWADS) {
-        if (is_file(path)) {
-            iwad = shown = path;
-            return true;
-        }
-    }
-    error = std::string("no IWAD: looked for ") + GAME_IWAD_NAME + " in the game directory " +
-            play.game_dir + " (" + play.game_dir_host + "), " + DEBIAN_IWADS[0] + " and " +
-            DEBIAN_IWADS[1] + "; sudo apt install freedoom, or give --iwad=FILE";
-    return false;
+    return true;
 }
 
 // The WADs after -FILE, in their order, each the file found when the launch was read.
@@ -286,9 +279,12 @@ std::string missing_port_message(const PlayOptions& options) {
 bool build_port_command(const PlayOptions& options, const PlayLaunch& play, const std::string& port,
                         HandedFiles& files, PortCommand& command, std::string& error) {
     std::string iwad;
-    if (!find_iwad(options, play, files, iwad, command.shown_iwad, error)) {
+    IwadFound found;
+    if (!find_iwad(options, play, files, iwad, found, error)) {
         return false;
     }
+    command.shown_iwad = found.file;
+    command.iwad_place = found.place;
     // On the command line: chocolate-doom takes at most 100 words from a response file.
     std::vector<std::string>& args = command.argv;
     args = {port, "-iwad", iwad};
@@ -317,8 +313,11 @@ bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::s
     if (!build_port_command(options, play, port, files, command, error)) {
         return false;
     }
+    if (!options.shared_saves) {
+        add_save_switches(port, command.shown_iwad, play.wad_files, command.argv);
+    }
     std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << command.shown_iwad
-              << std::endl;
+              << ", found in " << command.iwad_place << std::endl;
     game.program = base_name(port);
     return run_program(command.argv, files.descriptors(), game.end, error);
 }

@@ -1,8 +1,10 @@
 // velmora-play: runs the launcher, then the game its launch files describe, in DOSBox or
 // with a source port, and opens the launcher again when the game ends.
 #include "play/host_process.h"
+#include "play/play_checks.h"
 #include "play/play_launch.h"
 #include "play/play_options.h"
+#include "play/play_usage.h"
 #include "play/runners.h"
 
 #include <cstdlib>
@@ -12,9 +14,6 @@ namespace {
 
 const char* const LAUNCHER_NAME = "/velmora";
 constexpr int PLAY_FAILED = 2;
-const char* const USAGE = "usage: velmora-play [--runner=auto|dosbox|native] [--port=PROGRAM] "
-                          "[--iwad=FILE] [--dosbox-conf=FILE] [--host[=PORT]] "
-                          "[--join=HOST[:PORT]] [--once] [--] [/R] [+config]";
 
 int failed(const std::string& message) {
     std::cerr << "velmora-play: " << message << std::endl;
@@ -87,8 +86,11 @@ int main(int argc, char** argv) {
     PlayOptions options;
     std::string error;
     if (!parse_play_options(argc, argv, options, error)) {
-        std::cerr << "velmora-play: " << error << "\n" << USAGE << std::endl;
+        std::cerr << "velmora-play: " << error << "\n" << play_usage_line() << std::endl;
         return PLAY_FAILED;
+    }
+    if (int code = before_page(options); code != PLAY_GO_ON) {
+        return code;
     }
     setenv("VELMORA_TITLES", "1", 0); // a player's page shows titles, unless told otherwise
     std::vector<std::string> launcher = {own_directory() + LAUNCHER_NAME};

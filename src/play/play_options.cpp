@@ -6,6 +6,9 @@
 
 namespace {
 
+// Takes every argument after it as a directory.
+const char* const ADD_WADS_OPTION = "--add-wads";
+
 // The value of "--NAME=VALUE" when arg is that option.
 bool option_value(const char* arg, const char* name, std::string& value) {
     size_t length = std::strlen(name);
@@ -104,9 +107,18 @@ bool parse_text_option(const char* arg, PlayOptions& options, std::string& error
 }
 
 bool parse_one_option(const char* arg, PlayOptions& options, std::string& error) {
-    if (std::strcmp(arg, "--once") == 0) {
-        options.once = true;
-        return true;
+    const struct {
+        const char* name;
+        bool PlayOptions::*flag;
+    } flags[] = {{"--once", &PlayOptions::once},
+                 {"--shared-saves", &PlayOptions::shared_saves},
+                 {"--help", &PlayOptions::help},
+                 {"--version", &PlayOptions::version}};
+    for (const auto& entry : flags) {
+        if (std::strcmp(arg, entry.name) == 0) {
+            options.*entry.flag = true;
+            return true;
+        }
     }
     if (std::strcmp(arg, "--host") == 0) {
         options.host = true;
@@ -141,6 +153,14 @@ bool parse_play_options(int argc, char** argv, PlayOptions& options, std::string
         }
         if (std::strncmp(argv[i], "--", 2) != 0) {
             break;
+        }
+        if (std::strcmp(argv[i], ADD_WADS_OPTION) == 0) {
+            options.add_wads.assign(argv + i + 1, argv + argc);
+            if (options.add_wads.empty()) {
+                error = std::string(ADD_WADS_OPTION) + " needs one directory or more";
+                return false;
+            }
+            return true;
         }
         if (!parse_one_option(argv[i], options, error)) {
             return false;

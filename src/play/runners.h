@@ -39,6 +39,7 @@ bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
 struct PortCommand {
     std::vector<std::string> argv;
     std::string shown_iwad;
+    std::string iwad_place; // where the IWAD was found, for the player
 };
 
 // The command line of the port: every file it names is one handed to it from the drives,

@@ -185,6 +185,96 @@ TEST(PlayErrors, EachReasonIsOneLineNamingWhereItLooked) {
     }
 }
 
+struct EarlyCase {
+    const char* name;
+    std::vector<std::string> args; // "<R>" stands for the drives' root
+    std::string message;
+    std::vector<std::pair<std::string, std::string>> env = {};
+};
+
+const EarlyCase EARLY_CASES[] = {
+    {"a --port that is not there, though another port is",
+     {"--port=nothere"},
+     "the source port nothere (--port) is not installed or not executable"},
+    {"--port for DOSBox",
+     {"--runner=dosbox", "--port=chocolate-doom"},
+     "--port and --iwad are for the source port; --runner=dosbox takes neither"},
+    {"--dosbox-conf for the source port",
+     {"--runner=native", "--dosbox-conf=<R>/dosbox.conf"},
+     "--dosbox-conf is for DOSBox; --runner=native does not take it"},
+    {"options of both runners",
+     {"--iwad=<R>/doom2.wad", "--dosbox-conf=<R>/dosbox.conf"},
+     "--port or --iwad choose the source port, --dosbox-conf DOSBox; give the options of one"},
+    {"no DOSBox",
+     {"--runner=dosbox"},
+     "no DOSBox: looked for dosbox in PATH and /usr/games; sudo apt install dosbox",
+     {{"PATH", "<R>/no-programs"}}},
+    {"a DOSBox configuration that is not there",
+     {"--dosbox-conf=<R>/dosbox.conf"},
+     "the DOSBox configuration <R>/dosbox.conf (--dosbox-conf) is no file"},
+    {"an --iwad that is no IWAD",
+     {"--iwad=<R>/c/START.BAT"},
+     "the IWAD <R>/c/START.BAT (--iwad) is no IWAD: its header is not \"IWAD\""},
+    {"the first IWAD of the ports' places is none",
+     {"--runner=native"},
+     "the IWAD <R>/bad/doom2.wad (DOOMWADDIR <R>/bad) is no IWAD: its header is not \"IWAD\"",
+     {{"DOOMWADDIR", "<R>/bad"}}},
+    {"--add-wads without a directory", {"--add-wads"}, "--add-wads needs one directory or more"},
+    {"--add-wads of a directory that is not there",
+     {"--add-wads", "<R>/no such dir"},
+     "<R>/no such dir: no such directory"},
+};
+
+std::string with_root(std::string text, const fs::path& root) {
+    for (size_t at; (at = text.find("<R>")) != std::string::npos;) {
+        text.replace(at, 3, root.string());
+    }
+    return text;
+}
+
+// A player who cannot play learns it before the page: the real launcher never runs.
+TEST(PlayErrors, WhatDoesNotWaitForTheLaunchFilesIsNamedBeforeThePage) {
+    for (const EarlyCase& c : EARLY_CASES) {
+        TempDrives drives;
+        write_file(drives.c / "START.BAT", dos_text(ALONE_BAT));
+        write_file(drives.root / "bad/doom2.wad", dos_text(ALONE_BAT));
+        PlayRunOptions options;
+        for (const std::string& arg : c.args) {
+            options.args.push_back(with_root(arg, drives.root));
+        }
+        for (const auto& [name, value] : c.env) {
+            options.env.emplace_back(name, with_root(value, drives.root));
+        }
+        PlaySession session = run_play(drives, options, RUN_SECONDS);
+        EXPECT_EQ(session.exit_code, PLAY_FAILED) << c.name << "\n" << session.output;
+        EXPECT_EQ(play_lines(session.output),
+                  std::vector<std::string>{with_root(c.message, drives.root)})
+            << c.name << "\n"
+            << session.output;
+        EXPECT_EQ(session.output.find("Searching for WAD files"), std::string::npos) << c.name;
+    }
+}
+
+TEST(PlayErrors, HelpAndVersionEndAtOnceWithExitCodeZero) {
+    TempDrives drives;
+    PlayRunOptions options;
+    options.args = {"--help"};
+    PlaySession help = run_play(drives, options, RUN_SECONDS);
+    EXPECT_EQ(help.exit_code, 0) << help.output;
+    for (const char* option :
+         {"--runner=", "--port=", "--iwad=", "--dosbox-conf=", "--host",
+          "--join=", "--shared-saves", "--once", "--add-wads", "--help", "--version"}) {
+        EXPECT_EQ(lines_after(help.output, std::string("  ") + option).size(), 1u)
+            << "a line for " << option << "\n"
+            << help.output;
+    }
+    options.args = {"--version"};
+    PlaySession version = run_play(drives, options, RUN_SECONDS);
+    EXPECT_EQ(version.exit_code, 0) << version.output;
+    EXPECT_EQ(lines_after(version.output, "velmora-play (Velmora2) ").size(), 1u) << version.output;
+    EXPECT_EQ(version.output.find("Searching for WAD files"), std::string::npos);
+}
+
 // Escape on the page ends velmora-play with the page's exit code, and no game starts.
 TEST(PlayErrors, TheLaunchersExitCodeEndsItWhenNothingWasLaunched) {
     TempDrives drives;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -26,7 +27,7 @@ bool has_setting(const PlayRunOptions& options, const std::string& name) {
             return true;
         }
     }
-    return false;
+    return std::find(options.unset.begin(), options.unset.end(), name) != options.unset.end();
 }
 
 std::vector<std::string> play_environment(const TempDrives& drives, const PlayRunOptions& options,

@@ -1,4 +1,5 @@
 #include "platform/dos/console.h"
+#include "platform/dos/path_hints.h"
 #include "platform/host/host_output.h"
 #include "platform/host/quit_signals.h"
 #include "platform/platform.h"
@@ -45,6 +46,7 @@ void con_write_stdout(const char* text) {
 
 void con_write_stderr(const char* text) {
     write_noting_line(STDERR_FILENO, text);
+    path_hint_message_written();
 }
 
 void con_end_open_line() {

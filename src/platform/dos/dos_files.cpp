@@ -1,4 +1,5 @@
 #include "platform/dos/host_drives.h"
+#include "platform/dos/path_hints.h"
 #include "platform/host/host_output.h"
 #include "platform/host/quit_signals.h"
 #include "platform/platform.h"
@@ -327,6 +328,7 @@ int host_open_to_read(const char* dos_path, std::string& host_name) {
 
 DosFile* dos_open(const char* path, DosOpenMode mode) {
     quit_signals_act();
+    path_hint_forget();
     if (path == nullptr) {
         return nullptr;
     }

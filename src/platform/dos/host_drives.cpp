@@ -1,6 +1,7 @@
 #include "platform/dos/host_drives.h"
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/path_hints.h"
 #include "platform/host/quit_signals.h"
 #include "platform/platform.h"
 
@@ -1077,6 +1078,8 @@ int dos_get_drive() {
 void dos_set_drive(int drive) {
     if (mapped_drive(drive) != nullptr) {
         machine.current_drive = drive;
+    } else {
+        path_hint_missing_drive(drive);
     }
 }
 
@@ -1102,8 +1105,10 @@ bool dos_change_dir(const char* path) {
     }
     WalkedDir dir;
     if (!walk_directories(parts, parts.components.size(), dir)) {
+        path_hint_missing_directory(path);
         return false;
     }
+    path_hint_forget();
     HostDrive& drive = *mapped_drive(parts.drive);
     drive.visit = DirectoryVisit{};
     drive.current = std::move(dir.steps);

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/screens/curses_library.h"
 #include "platform/screens/screen_input.h"
+#include "platform/screens/terminal_size_request.h"
 #include "platform/screens/terminal_type.h"
 
 #include <langinfo.h>
@@ -457,9 +458,11 @@ bool terminal_enter_graphics() {
         fail_line("the terminal's size cannot be read; the page needs 80 by 30");
         return false;
     }
-    if (width < VGA_COLUMNS || height < VGA_ROWS) {
+    if ((width < VGA_COLUMNS || height < VGA_ROWS) &&
+        !request_terminal_size(VGA_COLUMNS, VGA_ROWS, terminal_size, &width, &height)) {
         fail_line("the terminal is " + std::to_string(width) + " by " + std::to_string(height) +
-                  "; the page needs at least 80 by 30");
+                  "; the page needs at least 80 by 30: make its window larger (in tmux: "
+                  "tmux resize-window -x 80 -y 30)");
         return false;
     }
     if (!take_terminal()) {

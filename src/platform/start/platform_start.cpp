@@ -1,5 +1,6 @@
 #include "platform/dos/console.h"
 #include "platform/dos/host_drives.h"
+#include "platform/dos/path_hints.h"
 #include "platform/dos/wad_titles.h"
 #include "platform/host/quit_signals.h"
 #include "platform/pictures/screen_settings.h"
@@ -283,6 +284,10 @@ void platform_on_start_up_quit(void (*action)()) {
 }
 
 void platform_exit(int code) {
+    if (code != 0) {
+        std::string hint = path_hint_line();
+        con_write_stderr(hint.c_str());
+    }
     dos_close_all();
     chosen_backend->stop();
     con_end_open_line();
