@@ -48,16 +48,12 @@ bool is_wad_identification(const unsigned char* header) {
            begins_with_ignoring_case(identification, "IWAD");
 }
 
-bool is_blank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // The decimal number at the start of text, as the C library reads one: blanks skipped, an
 // optional sign, digits up to the first non-digit; 0 without digits. A lump name leaves at
 // most five characters here, so the number cannot overflow.
 int leading_number(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && is_blank(text[i])) {
+    while (i < text.size() && is_dos_white_space(text[i])) {
         ++i;
     }
     bool negative = false;

@@ -21,8 +21,7 @@ void take_name(WadRecord* wad, const char (&name)[sizeof DosFindData::name]) {
 
 bool wad_directory_path(const WadRecord& wad, char* out, size_t size) {
     int drive = wad.drive != 0 ? wad.drive : program_state.start_drive;
-    int length =
-        std::snprintf(out, size, "%c:%s", static_cast<char>('A' + drive - 1), wad.directory);
+    int length = std::snprintf(out, size, "%c:%s", drive_letter(drive), wad.directory);
     return length > 0 && static_cast<size_t>(length) < size;
 }
 

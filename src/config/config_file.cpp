@@ -88,11 +88,6 @@ struct TokenBuilder {
     int length;
 };
 
-bool is_config_space(int character) {
-    return character == ' ' || character == '\t' || character == '\n' || character == '\r' ||
-           character == '\v' || character == '\f';
-}
-
 void append_token_char(TokenBuilder& token, int character) {
     if (token.length >= CONFIG_TOKEN_MAX) {
         fatal_exit(1, "ERROR - Token too long in configuration file\n");
@@ -105,7 +100,7 @@ void append_token_char(TokenBuilder& token, int character) {
 int skip_to_token(DosFile* file) {
     int character = dos_getc(file);
     while (true) {
-        while (is_config_space(character)) {
+        while (is_dos_white_space(static_cast<char>(character))) {
             character = dos_getc(file);
         }
         if (character != '#') {
@@ -369,7 +364,7 @@ int next_config_token(DosFile* file, char* text) {
     if (character == DOS_EOF) {
         return -1;
     }
-    while (character != DOS_EOF && !is_config_space(character)) {
+    while (character != DOS_EOF && !is_dos_white_space(static_cast<char>(character))) {
         if (character == '"') {
             read_quoted_run(file, token);
         } else {

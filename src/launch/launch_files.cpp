@@ -42,7 +42,7 @@ void put_number(LaunchWriter& writer, int value, int min_digits) {
 }
 
 void put_drive(LaunchWriter& writer, int drive) {
-    const char text[3] = {static_cast<char>('A' + drive - 1), ':', '\0'};
+    const char text[3] = {drive_letter(drive), ':', '\0'};
     put(writer, text);
 }
 

@@ -5,10 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-std::string_view dos_text_of(std::string_view bytes) {
-    return bytes.substr(0, std::min(bytes.find(DOS_END_OF_TEXT), bytes.size()));
-}
-
 namespace {
 
 constexpr size_t WAD_EXTENSION_LENGTH = 4;
@@ -36,12 +32,8 @@ void stop(LaunchReader& reader) {
     reader.result.stopped = true;
 }
 
-bool is_white(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 void begin_text(LaunchReader& reader, std::string_view text) {
-    reader.text = dos_text_of(text);
+    reader.text = text_before_end_of_text(text);
     reader.position = 0;
 }
 
@@ -52,11 +44,11 @@ bool at_end(const LaunchReader& reader) {
 // A word still running at the end of the file was cut off and is not taken. A word too long
 // for the buffer stops the reading rather than being cut into a different word.
 void next_word(LaunchReader& reader) {
-    while (!at_end(reader) && is_white(reader.text[reader.position])) {
+    while (!at_end(reader) && is_dos_white_space(reader.text[reader.position])) {
         ++reader.position;
     }
     size_t length = 0;
-    while (!at_end(reader) && !is_white(reader.text[reader.position])) {
+    while (!at_end(reader) && !is_dos_white_space(reader.text[reader.position])) {
         if (length + 1 >= LAUNCH_WORD_SIZE) {
             stop(reader);
             return;
@@ -111,11 +103,10 @@ bool take_drive(const LaunchReadContext& context, const char*& path, LaunchFileN
     if (path[0] == '\0' || path[1] != ':') {
         return true;
     }
-    char letter = ascii_upper(path[0]);
-    if (letter < 'A' || letter > 'Z') {
+    named.drive = static_cast<int16_t>(drive_number(path[0]));
+    if (named.drive == 0) {
         return false;
     }
-    named.drive = static_cast<int16_t>(letter - 'A' + 1);
     if (named.drive == context.start_drive) {
         named.drive = 0;
     }

@@ -13,10 +13,6 @@
 #include <string_view>
 #include <vector>
 
-// A DOS text file ends at its first Ctrl-Z.
-constexpr char DOS_END_OF_TEXT = 0x1A;
-std::string_view dos_text_of(std::string_view bytes);
-
 constexpr size_t LAUNCH_WORD_SIZE = 256; // 255 characters and the terminator
 constexpr size_t LAUNCH_PATH_SIZE = 256;
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // ---------------------------------------------------------------------------------------
 // Names and words as DOS compares them: only the letters a to z have an upper case.
@@ -39,6 +40,33 @@ constexpr bool same_start_ignoring_case(const char* first, const char* second, s
         }
     }
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Drive letters and DOS text: the small rules every reader of the drives shares.
+
+// Drive 1 is A.
+constexpr char drive_letter(int drive) {
+    return static_cast<char>('A' + drive - 1);
+}
+
+// The drive of a letter in either case; 0 for anything but a letter.
+constexpr int drive_number(char letter) {
+    char upper = ascii_upper(letter);
+    return upper >= 'A' && upper <= 'Z' ? upper - 'A' + 1 : 0;
+}
+
+// A DOS text file ends at its first Ctrl-Z.
+constexpr char DOS_END_OF_TEXT = 0x1A;
+
+constexpr std::string_view text_before_end_of_text(std::string_view bytes) {
+    return bytes.substr(0, bytes.find(DOS_END_OF_TEXT));
+}
+
+// White space between the words of a DOS text: the space and the controls tab to carriage
+// return.
+constexpr bool is_dos_white_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "play/runners.h"
 
 #include "platform/dos/host_drives.h"
+#include "platform/platform.h"
 
 #include <unistd.h>
 
@@ -19,10 +20,6 @@ constexpr int DRIVE_COUNT = 26;
 constexpr int DOSBOX_OWN_DRIVE = 26; // Z: holds DOSBox's own programs
 const char* const IPX_DEFAULT_PORT = "213";
 const char* const SERIAL_DEFAULT_PORT = "23";
-
-char letter_of(int drive) {
-    return static_cast<char>('A' + drive - 1);
-}
 
 // DOSBox reads its configuration line by line and takes MOUNT's host path in quotes: the
 // only host paths it is given are names of the temporary directory, which must hold
@@ -51,14 +48,14 @@ bool mount_lines(const std::string& temp_dir, std::string& lines, int& spare_dri
             error = "DOSBox keeps drive Z: for itself; VELMORA_DRIVES maps it";
             return false;
         }
-        std::string link = temp_dir + "/drive-" + letter_of(drive);
+        std::string link = temp_dir + "/drive-" + drive_letter(drive);
         if (symlink(root.c_str(), link.c_str()) != 0) {
-            error = "cannot link drive " + std::string(1, letter_of(drive)) + ": in " + temp_dir;
+            error = "cannot link drive " + std::string(1, drive_letter(drive)) + ": in " + temp_dir;
             return false;
         }
         // A drive the player's own configuration mounted gives way to the launcher's.
-        lines += std::string("MOUNT -U ") + letter_of(drive) + "\n";
-        lines += std::string("MOUNT ") + letter_of(drive) + " \"" + link + "\"\n";
+        lines += std::string("MOUNT -U ") + drive_letter(drive) + "\n";
+        lines += std::string("MOUNT ") + drive_letter(drive) + " \"" + link + "\"\n";
     }
     if (spare_drive == 0) {
         error = "DOSBox needs a drive letter that VELMORA_DRIVES leaves free";
@@ -149,7 +146,7 @@ bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
     if (!mount_lines(temp_dir, autoexec, spare_drive, error)) {
         return false;
     }
-    std::string spare = std::string(1, letter_of(spare_drive)) + ":";
+    std::string spare = std::string(1, drive_letter(spare_drive)) + ":";
     autoexec += "MOUNT " + spare.substr(0, 1) + " \"" + temp_dir + "\"\n";
     std::string conf;
     if (network_game(play) && play.launch.options.play_type == PLAY_SERIAL) {

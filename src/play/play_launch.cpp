@@ -45,7 +45,7 @@ std::string after_first_word(const std::string& text) {
 
 // DOS text: lines end with carriage return and line feed, a Ctrl-Z ends the file.
 std::vector<std::string> lines_of(const std::string& bytes) {
-    std::string text(dos_text_of(bytes));
+    std::string text(text_before_end_of_text(bytes));
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -63,11 +63,6 @@ std::vector<std::string> lines_of(const std::string& bytes) {
 bool is_drive_line(const std::string& line) {
     std::string text = trimmed(line);
     return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
-}
-
-// The drive of a text that begins with its letter and a colon, 1 = A.
-int drive_of_letter(const std::string& text) {
-    return ascii_upper(text[0]) - 'A' + 1;
 }
 
 std::string host_current_dir() {
@@ -195,7 +190,7 @@ bool fetch_response(const char*, std::string& text) {
 }
 
 bool check_response_text(const std::string& name, std::string& error) {
-    std::string_view text = dos_text_of(response_text);
+    std::string_view text = text_before_end_of_text(response_text);
     size_t nul = text.find('\0');
     if (nul != std::string::npos) {
         error = name + " holds a NUL byte (at byte " + std::to_string(nul + 1) + ")";
@@ -230,7 +225,7 @@ bool enter_game_directory(const PlayLaunch& play, std::string& error) {
     for (size_t i = 0; i < play.game_line; ++i) {
         const std::string& line = play.batch_lines[i];
         if (is_drive_line(line)) {
-            int drive = drive_of_letter(trimmed(line));
+            int drive = drive_number(trimmed(line)[0]);
             dos_set_drive(drive);
             if (dos_get_drive() != drive) {
                 error = "START.BAT selects drive " + trimmed(line) +
@@ -261,7 +256,7 @@ LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::str
     for (size_t i = 0; i < play.game_line; ++i) {
         const std::string& line = play.batch_lines[i];
         if (is_drive_line(line)) {
-            context.doom_dir_drive = static_cast<int16_t>(drive_of_letter(trimmed(line)));
+            context.doom_dir_drive = static_cast<int16_t>(drive_number(trimmed(line)[0]));
         } else if (is_change_dir_line(line)) {
             game_path = upper(after_first_word(line));
         }
@@ -278,7 +273,7 @@ LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::str
 // letter.
 int drive_of_path(const std::string& dos_path) {
     if (dos_path.size() >= 2 && dos_path[1] == ':') {
-        return drive_of_letter(dos_path);
+        return drive_number(dos_path[0]);
     }
     return dos_get_drive();
 }
@@ -292,8 +287,8 @@ bool find_wad_files(PlayLaunch& play, std::string& error) {
         }
         int drive = drive_of_path(named.written);
         error = std::string("-FILE ") + named.written + " in START.OPT names no file: drive " +
-                static_cast<char>('A' + drive - 1) + ": is " + drive_root_text(drive) +
-                ", the game starts in " + play.game_dir + " (" + play.game_dir_host + ")";
+                drive_letter(drive) + ": is " + drive_root_text(drive) + ", the game starts in " +
+                play.game_dir + " (" + play.game_dir_host + ")";
         return false;
     }
     return true;

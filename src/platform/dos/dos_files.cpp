@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-constexpr int DOS_CTRL_Z = 0x1A;
 constexpr size_t DOS_READ_BUFFER_SIZE = 4096;
 constexpr size_t DOS_PRINTF_BUFFER_SIZE = 512;
 
@@ -99,7 +98,7 @@ int take_byte(DosFile* file) {
 
 int take_text_byte(DosFile* file) {
     int byte = take_byte(file);
-    if (byte == DOS_CTRL_Z) {
+    if (byte == DOS_END_OF_TEXT) {
         file->at_end = true;
         file->buffer_position = file->buffer_length;
         return DOS_EOF;
