@@ -296,7 +296,7 @@ TEST(DosboxRunner, AJoinerConnectsToTheHostOfAnIpxGame) {
     join.args = {"--once", "--runner=dosbox", "--join=127.0.0.1:" + port};
     join.cwd = drives.c / "JOIN";
     PlaySession joining = up ? run_play(drives, join, DOSBOX_RUN_SECONDS) : PlaySession{};
-    kill(hosting.pid, SIGTERM);
+    signal_play(hosting, SIGTERM);
     bool host_ended = wait_for_end(hosting, DOSBOX_RUN_SECONDS);
 
     ASSERT_TRUE(up) << "the host's driver did not start\n" << hosting.output;
@@ -340,7 +340,7 @@ TEST(DosboxRunner, AJoinerConnectsANullModemCableToTheHostOfASerialGame) {
         listening &&
         wait_for_output(hosting, "Serial2: A client (127.0.0.1) has connected", HOST_UP_SECONDS);
     for (PlaySession* session : {&joining, &hosting}) {
-        kill(session->pid, SIGTERM);
+        signal_play(*session, SIGTERM);
         EXPECT_TRUE(wait_for_end(*session, DOSBOX_RUN_SECONDS)) << session->output;
         EXPECT_EQ(session->exit_code, 128 + SIGTERM) << session->output;
     }

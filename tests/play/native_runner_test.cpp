@@ -112,7 +112,10 @@ TEST(NativeRunner, ThePortAddsTheChosenFilesAndStartsWhereThePageSaid) {
                        wait_for_output(session, "startepisode", GAME_START_SECONDS);
         bool ended = signal_children(session, SIGTERM, GAME_END_SECONDS) &&
                      wait_for_end(session, GAME_END_SECONDS);
-        ASSERT_TRUE(started) << c.name << "\n" << session.output;
+        if (!started) {
+            ADD_FAILURE() << c.name << ": the port did not start\n" << session.output;
+            continue;
+        }
         EXPECT_TRUE(ended) << c.name << ": the port did not end on SIGTERM\n" << session.output;
         // With --once its exit code is the game's, which SIGTERM ended.
         EXPECT_EQ(session.exit_code, 128 + SIGTERM) << c.name << "\n" << session.output;

@@ -1,5 +1,7 @@
 #include "play/play_session.h"
 
+#include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
@@ -186,9 +188,13 @@ std::vector<pid_t> children_of(pid_t pid) {
     return children;
 }
 
+bool signal_play(const PlaySession& session, int signal_number) {
+    return session.pid > 0 && kill(session.pid, signal_number) == 0;
+}
+
 bool signal_children(PlaySession& session, int signal_number, int limit_seconds) {
     auto deadline = Clock::now() + std::chrono::seconds(limit_seconds);
-    while (Clock::now() < deadline) {
+    while (session.pid > 0 && Clock::now() < deadline) {
         std::vector<pid_t> children = children_of(session.pid);
         if (!children.empty()) {
             for (pid_t child : children) {
@@ -203,7 +209,10 @@ bool signal_children(PlaySession& session, int signal_number, int limit_seconds)
 
 PlaySession run_play(const TempDrives& drives, const PlayRunOptions& options, int limit_seconds) {
     PlaySession session = start_play(drives, options);
-    wait_for_end(session, limit_seconds);
+    if (!wait_for_end(session, limit_seconds)) {
+        ADD_FAILURE() << "velmora-play did not end within " << limit_seconds << " s, killed\n"
+                      << session.output;
+    }
     return session;
 }
 
@@ -221,11 +230,11 @@ std::vector<std::string> lines_after(const std::string& output, const std::strin
     return found;
 }
 
-fs::path play_with_stand_in_launcher(const fs::path& dir) {
+fs::path play_with_stand_in_launcher(const fs::path& dir, const std::string& script) {
     fs::create_directories(dir);
     fs::path program = dir / "velmora-play";
     fs::copy_file(VELMORA_PLAY_BINARY, program, fs::copy_options::overwrite_existing);
-    write_file(dir / "velmora", "#!/bin/sh\nexit 0\n");
+    write_file(dir / "velmora", "#!/bin/sh\n" + script + "\n");
     fs::permissions(dir / "velmora", fs::perms::owner_all);
     return program;
 }

@@ -53,12 +53,18 @@ std::vector<pid_t> children_of(pid_t pid);
 // appear first; false when none appeared.
 bool signal_children(PlaySession& session, int signal_number, int limit_seconds);
 
-// Runs velmora-play to its end within limit_seconds.
+// Sends a signal to velmora-play while it is a child not yet reaped; false, sending
+// nothing, once it has ended (its pid is -1 then, and kill(-1) would reach every process
+// of the user).
+bool signal_play(const PlaySession& session, int signal_number);
+
+// Runs velmora-play to its end within limit_seconds; a test failure when it did not end.
 PlaySession run_play(const TempDrives& drives, const PlayRunOptions& options, int limit_seconds);
 
-// A velmora-play beside a stand-in launcher that ends at once with exit code 0, so that
-// velmora-play plays the launch files the test wrote, as a player may have edited them.
-fs::path play_with_stand_in_launcher(const fs::path& dir);
+// A velmora-play beside a stand-in launcher, a shell script that by default ends at once
+// with exit code 0, so that velmora-play plays the launch files the test wrote, as a player
+// may have edited them.
+fs::path play_with_stand_in_launcher(const fs::path& dir, const std::string& script = "exit 0");
 
 // The lines of the output that begin with prefix, without it and without their line ends
 // (the terminal's carriage returns).

@@ -74,7 +74,7 @@ void run_sweep(const SignalSweep& sweep, int signal_number) {
         bool appeared = wait_for_entry(watch);
         close(watch);
         std::this_thread::sleep_for(std::chrono::microseconds(step * sweep.step_us));
-        kill(session.pid, signal_number);
+        signal_play(session, signal_number);
         bool ended = wait_for_end(session, RUN_SECONDS);
         std::string at = std::string(sweep.name) + ", signal " + std::to_string(signal_number) +
                          " " + std::to_string(step * sweep.step_us) + " us after the directory";
