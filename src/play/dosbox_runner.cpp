@@ -18,8 +18,9 @@ const char* const GENERATED_CONF = "/velmora-play.conf";
 const char* const RUN_BATCH = "RUN.BAT";
 constexpr int DRIVE_COUNT = 26;
 constexpr int DOSBOX_OWN_DRIVE = 26; // Z: holds DOSBox's own programs
-const char* const IPX_DEFAULT_PORT = "213";
-const char* const SERIAL_DEFAULT_PORT = "23";
+// One port for IPX over UDP and for the null-modem cable over TCP, as the source ports
+// have it: above 1024, so that a player who is not root can host.
+const char* const NETWORK_DEFAULT_PORT = "2342";
 
 // DOSBox reads its configuration line by line and takes MOUNT's host path in quotes: the
 // only host paths it is given are names of the temporary directory, which must hold
@@ -64,14 +65,14 @@ bool mount_lines(const std::string& temp_dir, std::string& lines, int& spare_dri
     return true;
 }
 
-std::string network_port(const PlayOptions& options, const char* default_port) {
+std::string network_port(const PlayOptions& options) {
     std::string host;
     std::string port;
     split_host_port(options.join, host, port);
     if (options.host) {
         port = options.host_port;
     }
-    return port.empty() ? default_port : port;
+    return port.empty() ? NETWORK_DEFAULT_PORT : port;
 }
 
 std::string join_host(const PlayOptions& options) {
@@ -85,9 +86,11 @@ bool network_game(const PlayLaunch& play) {
     return play.launch.options.play_type != PLAY_ALONE;
 }
 
+} // namespace
+
 // IPX over UDP: the host starts the server, the others connect to it.
-std::string ipx_lines(const PlayOptions& options) {
-    std::string port = network_port(options, IPX_DEFAULT_PORT);
+std::string dosbox_ipx_lines(const PlayOptions& options) {
+    std::string port = network_port(options);
     if (options.host) {
         return "IPXNET STARTSERVER " + port + "\n";
     }
@@ -95,14 +98,16 @@ std::string ipx_lines(const PlayOptions& options) {
 }
 
 // A null-modem cable over TCP on the COM port the page chose: the host listens.
-std::string serial_section(const PlayOptions& options, const PlayLaunch& play) {
-    std::string port = network_port(options, SERIAL_DEFAULT_PORT);
-    std::string line = "serial" + std::to_string(play.launch.options.com_port) + "=nullmodem";
+std::string dosbox_serial_section(const PlayOptions& options, int com_port) {
+    std::string port = network_port(options);
+    std::string line = "serial" + std::to_string(com_port) + "=nullmodem";
     if (!options.host) {
         line += " server:" + join_host(options);
     }
     return "[serial]\n" + line + " port:" + port + "\n";
 }
+
+namespace {
 
 // The start drive and directory, then the lines of START.BAT that run something, each of
 // a form the launcher writes (the reading refused any other), with the game line as
@@ -150,10 +155,10 @@ bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
     autoexec += "MOUNT " + spare.substr(0, 1) + " \"" + temp_dir + "\"\n";
     std::string conf;
     if (network_game(play) && play.launch.options.play_type == PLAY_SERIAL) {
-        conf += serial_section(options, play);
+        conf += dosbox_serial_section(options, play.launch.options.com_port);
     } else if (network_game(play)) {
         conf += "[ipx]\nipx=true\n";
-        autoexec += ipx_lines(options);
+        autoexec += dosbox_ipx_lines(options);
     }
     // CALL brings DOSBox back here also when the game is a batch file.
     autoexec += "CALL " + spare + "\\" + RUN_BATCH + "\nEXIT\n";

@@ -21,6 +21,16 @@ const char* const DEBIAN_GAMES_DIR = "/usr/games";
 // passed on to it.
 constexpr int QUIT_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
+bool ignored_now(int signal_number) {
+    struct sigaction current = {};
+    sigaction(signal_number, nullptr, &current);
+    return current.sa_handler == SIG_IGN;
+}
+
+// The drives' start ignores SIGXFSZ, so that a write past the file size limit fails rather
+// than ending velmora-play; the programs it starts get the action it was started with.
+const bool file_size_signal_ignored_at_start = ignored_now(SIGXFSZ);
+
 volatile sig_atomic_t running_child = 0;
 volatile sig_atomic_t quit_signal_number = 0;
 
@@ -86,6 +96,9 @@ void set_quit_actions(const struct sigaction& action) {
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
     set_quit_actions(default_action);
+    if (!file_size_signal_ignored_at_start) {
+        sigaction(SIGXFSZ, &default_action, nullptr);
+    }
     for (size_t i = 0; i < inherited_count; ++i) {
         fcntl(inherited[i], F_SETFD, 0);
     }
@@ -111,7 +124,8 @@ int exec_failure(int report_fd) {
 
 // Waits for the child's end without reaping it, then reaps it with the signals blocked:
 // until then its process id cannot be another's, so a signal passed on reaches it alone.
-ProgramEnd wait_for(pid_t child) {
+// False with the errno when it cannot be reaped (when SIGCHLD is ignored, for one).
+bool wait_for(pid_t child, ProgramEnd& end, int& failure) {
     siginfo_t info = {};
     while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 &&
            errno == EINTR) {
@@ -119,15 +133,20 @@ ProgramEnd wait_for(pid_t child) {
     QuitSignalsBlocked blocked;
     running_child = 0;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t reaped;
+    while ((reaped = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
-    ProgramEnd end;
+    if (reaped != child) {
+        failure = errno;
+        return false;
+    }
+    end = ProgramEnd{};
     if (WIFSIGNALED(status)) {
         end.signal_number = WTERMSIG(status);
     } else {
         end.exit_code = WEXITSTATUS(status);
     }
-    return end;
+    return true;
 }
 
 std::string exec_error(const std::string& program, int failure) {
@@ -203,9 +222,14 @@ bool run_program(const std::vector<std::string>& argv, const std::vector<int>& i
         return false;
     }
     int failure = exec_failure(report[0]);
-    end = wait_for(child);
+    int wait_failure = 0;
+    bool reaped = wait_for(child, end, wait_failure);
     if (failure != 0) {
         error = exec_error(argv[0], failure);
+        return false;
+    }
+    if (!reaped) {
+        error = "cannot learn how " + argv[0] + " ended: " + std::strerror(wait_failure);
         return false;
     }
     return true;

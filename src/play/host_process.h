@@ -28,8 +28,9 @@ int quit_signal();
 // Runs a program with the same environment and waits for it. While it runs, Ctrl-C and
 // Ctrl-\ reach only the program (as with a shell running it), and a SIGTERM or SIGHUP to
 // velmora-play is passed on to it. The descriptors of inherited are left open for it.
-// False when it cannot be started, with a message in error, or when a quit signal came
-// first, with error empty.
+// False when it cannot be started or its end cannot be learnt, with a message in error, or
+// when a quit signal came first, with error empty. It starts with SIGXFSZ as velmora-play
+// was started, whatever the drives made of it since.
 bool run_program(const std::vector<std::string>& argv, const std::vector<int>& inherited,
                  ProgramEnd& end, std::string& error);
 

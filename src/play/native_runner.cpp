@@ -252,8 +252,8 @@ bool make_room_for_files(size_t handed, std::string& error) {
 } // namespace
 
 std::string find_source_port(const PlayOptions& options) {
-    if (!options.port.empty()) {
-        return find_program(options.port);
+    if (!options.source_port.empty()) {
+        return find_program(options.source_port);
     }
     for (const char* name : SOURCE_PORTS) {
         std::string path = find_program(name);
@@ -265,8 +265,9 @@ std::string find_source_port(const PlayOptions& options) {
 }
 
 std::string missing_port_message(const PlayOptions& options) {
-    if (!options.port.empty()) {
-        return "the source port " + options.port + " (--port) is not installed or not executable";
+    if (!options.source_port.empty()) {
+        return "the source port " + options.source_port +
+               " (--port) is not installed or not executable";
     }
     std::string names;
     for (const char* name : SOURCE_PORTS) {

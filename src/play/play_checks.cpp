@@ -18,7 +18,7 @@ bool fail(std::string& error, const std::string& message) {
 }
 
 bool native_option_given(const PlayOptions& options) {
-    return !options.port.empty() || !options.iwad.empty();
+    return !options.source_port.empty() || !options.iwad.empty();
 }
 
 // An option of one runner chooses it, and is never passed over for the other.

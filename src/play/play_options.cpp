@@ -60,7 +60,8 @@ bool parse_join(const std::string& value, PlayOptions& options, std::string& err
     std::string host;
     std::string port;
     split_host_port(value, host, port);
-    if (!is_host_name(host) || (!port.empty() && !is_port_number(port))) {
+    bool port_named = value.find(':') != std::string::npos;
+    if (!is_host_name(host) || (port_named && !is_port_number(port))) {
         error = "--join needs HOST or HOST:PORT, not \"" + value + "\"";
         return false;
     }
@@ -89,7 +90,7 @@ bool parse_text_option(const char* arg, PlayOptions& options, std::string& error
     const struct {
         const char* name;
         std::string PlayOptions::*field;
-    } texts[] = {{"--port", &PlayOptions::port},
+    } texts[] = {{"--port", &PlayOptions::source_port},
                  {"--iwad", &PlayOptions::iwad},
                  {"--dosbox-conf", &PlayOptions::dosbox_conf}};
     for (const auto& entry : texts) {

@@ -13,7 +13,7 @@ enum PlayRunner : uint8_t {
 
 struct PlayOptions {
     PlayRunner runner = RUNNER_AUTO;
-    std::string port;        // --port: the source port to start, "" to look for one
+    std::string source_port; // --port: the source port to start, "" to look for one
     std::string iwad;        // --iwad: "" to look for one
     std::string dosbox_conf; // --dosbox-conf: "" for the player's default, when there
     bool once = false;

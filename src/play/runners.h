@@ -31,6 +31,12 @@ struct DosboxFiles {
     std::string batch;
 };
 
+// What DOSBox is given for a network game, the host's (--host) or a joiner's (--join), on
+// the port of the option or else 2342: the IPX lines of its batch file, and the serial
+// section of its configuration for the page's COM port.
+std::string dosbox_ipx_lines(const PlayOptions& options);
+std::string dosbox_serial_section(const PlayOptions& options, int com_port);
+
 // Makes the links and the two texts; false with a one-line message in error.
 bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
                         const std::string& temp_dir, DosboxFiles& files, std::string& error);
