@@ -20,23 +20,11 @@ int failed(const std::string& message) {
     return PLAY_FAILED;
 }
 
-// Auto takes DOSBox when it and the DOS game are there, else a source port.
-PlayRunner chosen_runner(const PlayOptions& options, const PlayLaunch& play, std::string& error) {
-    if (options.runner != RUNNER_AUTO) {
-        return options.runner;
-    }
-    std::string program;
-    if (!find_program("dosbox").empty() && find_game_program(play, program)) {
-        return RUNNER_DOSBOX;
-    }
-    if (!find_source_port(options).empty()) {
-        return RUNNER_NATIVE;
-    }
-    error = "nothing to play with: neither DOSBox with the DOS game (" +
-            game_program_candidates(play) + " in " + play.game_dir + ", " + play.game_dir_host +
-            ") nor a source port; sudo apt install dosbox, or sudo apt install chocolate-doom "
-            "freedoom";
-    return RUNNER_AUTO;
+std::string nothing_to_play_with(const PlayLaunch& play) {
+    return "nothing to play with: neither DOSBox with the DOS game (" +
+           game_program_candidates(play) + " in " + play.game_dir + ", " + play.game_dir_host +
+           ") nor a source port; sudo apt install dosbox, or sudo apt install chocolate-doom "
+           "freedoom";
 }
 
 // One game of the launch files, told on one line when it failed; false after its message
@@ -48,9 +36,9 @@ bool play_launch_files(const PlayOptions& options, ProgramEnd& end) {
         failed(error);
         return false;
     }
-    PlayRunner runner = chosen_runner(options, play, error);
-    if (runner == RUNNER_AUTO) {
-        failed(error);
+    const RunnerEntry* runner = chosen_runner(options, play);
+    if (runner == nullptr) {
+        failed(nothing_to_play_with(play));
         return false;
     }
     TempDir temp;
@@ -59,9 +47,7 @@ bool play_launch_files(const PlayOptions& options, ProgramEnd& end) {
         return false;
     }
     GameEnd game;
-    bool ran = runner == RUNNER_DOSBOX ? run_in_dosbox(options, play, temp.path, game, error)
-                                       : run_native(options, play, temp.path, game, error);
-    if (!ran) {
+    if (!runner->run(options, play, temp.path, game, error)) {
         if (!error.empty()) {
             failed(error);
         }

@@ -18,6 +18,21 @@ struct GameEnd {
     ProgramEnd end;
 };
 
+using RunGame = bool (*)(const PlayOptions& options, const PlayLaunch& play,
+                         const std::string& temp_dir, GameEnd& game, std::string& error);
+
+// The runners, in the order the automatic choice tries them: the DOS game in DOSBox when
+// it and the game are there, else a source port.
+struct RunnerEntry {
+    PlayRunner runner;
+    bool (*available)(const PlayOptions& options, const PlayLaunch& play);
+    RunGame run;
+};
+extern const RunnerEntry RUNNERS[2];
+
+// The runner --runner names, or else the first available; nullptr when none is.
+const RunnerEntry* chosen_runner(const PlayOptions& options, const PlayLaunch& play);
+
 bool run_in_dosbox(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
                    GameEnd& game, std::string& error);
 
