@@ -371,21 +371,17 @@ bool find_entry(int dir_fd, std::string_view component, DosNamedEntry& found) {
     if (fstat(dir_fd, &info) != 0) {
         return false;
     }
-    if (const CachedListing* listing = cached_listing(info)) {
-        return find_in_listing(listing->entries, found);
-    }
     // A directory that has settled is named once and kept: a scan walks through the same
-    // parents again for every directory below them.
-    if (has_settled(info)) {
-        std::vector<DosNamedEntry> entries;
-        return list_directory(dir_fd, entries) && find_in_listing(entries, found);
-    }
-    if (std::strchr(found.dos_name, '~') == nullptr &&
+    // parents again for every directory below them. One still changing is named whole only
+    // for an alias, or a name that several host names match.
+    bool named_whole = cached_listing(info) != nullptr || has_settled(info);
+    if (!named_whole && std::strchr(found.dos_name, '~') == nullptr &&
         find_plain_name(dir_fd, found.dos_name, found)) {
         return true;
     }
-    std::vector<DosNamedEntry> entries;
-    return list_directory(dir_fd, entries) && find_in_listing(entries, found);
+    std::vector<DosNamedEntry> scratch;
+    const std::vector<DosNamedEntry>* listing = listing_now(dir_fd, info, scratch);
+    return listing != nullptr && find_in_listing(*listing, found);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -695,7 +691,9 @@ bool steps_to(HostDrive& drive, const std::string& host_dir) {
         rest.remove_prefix(rest[0] == '/' ? 1 : 0);
         std::string name(rest.substr(0, rest.find('/')));
         rest.remove_prefix(name.size());
-        list_directory(dir.fd, entries);
+        if (!list_directory(dir.fd, entries)) {
+            return false;
+        }
         auto named = std::find_if(entries.begin(), entries.end(),
                                   [&](const DosNamedEntry& e) { return e.host_name == name; });
         HostFd next = named == entries.end() ? HostFd() : open_directory(dir.fd, name);
