@@ -42,6 +42,11 @@ constexpr bool same_start_ignoring_case(const char* first, const char* second, s
     return true;
 }
 
+constexpr bool same_ignoring_case(std::string_view first, std::string_view second) {
+    return first.size() == second.size() &&
+           same_start_ignoring_case(first.data(), second.data(), first.size());
+}
+
 // ---------------------------------------------------------------------------------------
 // Drive letters and DOS text: the small rules every reader of the drives shares.
 

@@ -2,6 +2,7 @@
 
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_drives.h"
+#include "platform/dos/host_listing.h"
 #include "platform/glyphs/cp437.h"
 #include "platform/platform.h"
 
@@ -94,10 +95,6 @@ bool has_text_extension(std::string_view name) {
 
 std::string_view without_extension(std::string_view name) {
     return name.substr(0, std::min(name.rfind('.'), name.size()));
-}
-
-bool same_time(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // The entry a DOS name, in any case, stands for.
