@@ -309,18 +309,7 @@ bool is_writing(const DosFile* file) {
 
 int host_open_to_read(const char* dos_path, std::string& host_name) {
     HostEntry found;
-    if (!host_find_entry(dos_path, found) || found.is_directory) {
-        return -1;
-    }
-    int fd = open_to_read(found);
-    if (fd < 0 && found.found_in_visit) {
-        // The directory changed since its search: look again.
-        host_entries_changed();
-        if (!host_find_entry(dos_path, found) || found.is_directory) {
-            return -1;
-        }
-        fd = open_to_read(found);
-    }
+    int fd = host_open_file(dos_path, open_to_read, found);
     host_name = found.target_name;
     return fd;
 }

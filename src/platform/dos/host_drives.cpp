@@ -1,5 +1,6 @@
 #include "platform/dos/host_drives.h"
 
+#include "platform/dos/directory_visit.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_links.h"
 #include "platform/dos/host_listing.h"
@@ -57,27 +58,6 @@ constexpr size_t HOST_EXPECTED_FILES = 2048;
 struct PathStep {
     std::string host_name;
     std::string dos_name;
-};
-
-// One match of a search of a drive's current directory, looked up once per visit.
-struct VisitedEntry {
-    bool described = false;
-    bool present = false; // still there when it was looked up
-    DosFindData data{};
-};
-
-// The names of a drive's current directory as its last search saw them, and the entries
-// looked up since, kept until the program changes directory or changes a directory
-// itself. The scan's open of each WAD found then needs no second look at the directory,
-// and its second search no second look at the files. Only a directory that has settled
-// is kept, as a listing is.
-struct DirectoryVisit {
-    bool valid = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-    std::vector<DosNamedEntry> entries;
-    std::vector<VisitedEntry> looked_up; // one for each entry
 };
 
 struct HostDrive {
@@ -199,31 +179,6 @@ bool split_dos_path(const char* text, DosPath& path) {
 
 int current_handle(const HostDrive& drive) {
     return drive.current_fd.fd >= 0 ? drive.current_fd.fd : drive.root_fd.fd;
-}
-
-// The visit of the drive's current directory, begun or renewed for a search: its names as
-// the directory holds them now.
-DirectoryVisit* search_visit(HostDrive& drive) {
-    int dir_fd = current_handle(drive);
-    struct stat info;
-    if (fstat(dir_fd, &info) != 0) {
-        return nullptr;
-    }
-    DirectoryVisit& visit = drive.visit;
-    if (visit.valid && visit.inode == info.st_ino && visit.device == info.st_dev &&
-        same_time(visit.modified, info.st_mtim)) {
-        return &visit;
-    }
-    visit = DirectoryVisit{};
-    if (!list_directory_as(dir_fd, info, visit.entries)) {
-        return nullptr;
-    }
-    visit.looked_up.resize(visit.entries.size());
-    visit.valid = has_settled(info);
-    visit.device = info.st_dev;
-    visit.inode = info.st_ino;
-    visit.modified = info.st_mtim;
-    return &visit;
 }
 
 // A directory reached by a walk: its DOS steps from the root and its handle, held here or
@@ -355,10 +310,8 @@ bool resolve_path(const char* dos_path, HostEntry& entry, bool from_visit) {
         return false;
     }
     DosNamedEntry found;
-    const DirectoryVisit& visit = mapped_drive(path.drive)->visit;
-    entry.found_in_visit = from_visit && !path.absolute && count == 1 && visit.valid &&
-                           dos_upper_name(last, found.dos_name) &&
-                           find_in_listing(visit.entries, found);
+    entry.found_in_visit = from_visit && !path.absolute && count == 1 &&
+                           find_in_visit(mapped_drive(path.drive)->visit, last, found);
     entry.exists = entry.found_in_visit || find_entry(dir.fd, last, found);
     if (!entry.exists && found.dos_name[0] == '\0') {
         return false;
@@ -652,9 +605,9 @@ std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_m
     if (!parts.directory.empty()) {
         search_elsewhere(parts, attribute_mask, matches);
     } else if (HostDrive* drive = mapped_drive(machine.current_drive)) {
-        if (DirectoryVisit* visit = search_visit(*drive)) {
-            add_matches(current_handle(*drive), visit->entries, visit->looked_up.data(), parts,
-                        attribute_mask, matches);
+        if (visit_for_search(drive->visit, current_handle(*drive))) {
+            add_matches(current_handle(*drive), drive->visit.entries, drive->visit.looked_up.data(),
+                        parts, attribute_mask, matches);
         }
     }
     std::sort(matches.begin(), matches.end(), [](const DosFindData& a, const DosFindData& b) {
@@ -719,6 +672,21 @@ bool host_find_entry(const char* dos_path, HostEntry& found) {
     return resolve_path(dos_path, found, true) && found.exists;
 }
 
+int host_open_file(const char* dos_path, int (*open_found)(HostEntry& found), HostEntry& found) {
+    if (!host_find_entry(dos_path, found) || found.is_directory) {
+        return -1;
+    }
+    int fd = open_found(found);
+    if (fd >= 0 || !found.found_in_visit) {
+        return fd;
+    }
+    host_entries_changed();
+    if (!host_find_entry(dos_path, found) || found.is_directory) {
+        return -1;
+    }
+    return open_found(found);
+}
+
 bool host_target_entry(const char* dos_path, HostEntry& target) {
     target = HostEntry{};
     if (!resolve_path(dos_path, target, false) || !follow_file_link(target)) {
@@ -738,7 +706,7 @@ bool host_list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
 
 void host_entries_changed() {
     for (HostDrive& drive : machine.drives) {
-        drive.visit = DirectoryVisit{};
+        end_visit(drive.visit);
     }
 }
 
@@ -784,7 +752,7 @@ bool dos_change_dir(const char* path) {
     }
     path_hint_forget();
     HostDrive& drive = *mapped_drive(parts.drive);
-    drive.visit = DirectoryVisit{};
+    end_visit(drive.visit);
     drive.current = std::move(dir.steps);
     if (dir.held.fd >= 0) {
         drive.current_fd = std::move(dir.held);

@@ -47,10 +47,16 @@ struct HostEntry {
     bool is_directory = false;
     bool read_only = false; // no write permission for the owner; host_target_entry only
     // Found among the names the directory's last search saw, without looking at the
-    // directory again (host_find_entry only): an open that fails should look again,
-    // after host_entries_changed.
+    // directory again (host_find_entry only); host_open_file looks again when its open
+    // fails.
     bool found_in_visit = false;
 };
+
+// Finds the file (not a directory) a DOS path names and opens it with open_found, which
+// gives a descriptor or -1. A name taken from the directory's last search is looked for
+// again once when the open fails, since the directory may have changed since. -1 when
+// there is no such file or it cannot be opened.
+int host_open_file(const char* dos_path, int (*open_found)(HostEntry& found), HostEntry& found);
 
 // Resolves a DOS path to an existing file or directory.
 bool host_find_entry(const char* dos_path, HostEntry& found);

@@ -1,0 +1,33 @@
+#include "platform/dos/directory_visit.h"
+
+#include "platform/dos/host_listing.h"
+
+bool visit_for_search(DirectoryVisit& visit, int dir_fd) {
+    struct stat info;
+    if (fstat(dir_fd, &info) != 0) {
+        return false;
+    }
+    if (visit.valid && visit.inode == info.st_ino && visit.device == info.st_dev &&
+        same_time(visit.modified, info.st_mtim)) {
+        return true;
+    }
+    visit = DirectoryVisit{};
+    if (!list_directory_as(dir_fd, info, visit.entries)) {
+        return false;
+    }
+    visit.looked_up.resize(visit.entries.size());
+    visit.valid = has_settled(info);
+    visit.device = info.st_dev;
+    visit.inode = info.st_ino;
+    visit.modified = info.st_mtim;
+    return true;
+}
+
+bool find_in_visit(const DirectoryVisit& visit, std::string_view name, DosNamedEntry& found) {
+    return visit.valid && dos_upper_name(name, found.dos_name) &&
+           find_in_listing(visit.entries, found);
+}
+
+void end_visit(DirectoryVisit& visit) {
+    visit = DirectoryVisit{};
+}
