@@ -254,3 +254,6 @@ void vga_set_colour(uint8_t colour);
 // Writes one byte's glyph at the text position in the current colour and moves the text
 // position one column right. A character past column 80 is dropped.
 void vga_write_char(uint8_t byte);
+
+// Writes length bytes as that many vga_write_char calls would, in one call.
+void vga_write_text(const char* bytes, size_t length);
