@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -267,6 +268,51 @@ TEST_F(Catalogue, EachLineOfAFullListFindsTheFirstRecordOfItsFile) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// After a rescan writes the catalogue, each record has the description that reading the
+// file back gives it, whether the file is read or not: with names a line cannot hold
+// whole, and with files listed twice, of which only the first is described by the file.
+TEST_F(Catalogue, WrittenDescriptionsAreWhatReadingTheFileBackGives) {
+    using Location = std::tuple<int8_t, const char*, const char*, uint8_t>;
+    struct Case {
+        const char* name;
+        std::vector<Location> records;
+    };
+    const uint8_t music = CONTENT_MUSIC;
+    const uint8_t sounds = CONTENT_SOUNDS;
+    const Case cases[] = {
+        {"directories in runs, names rising",
+         {{0, ".", "A.WAD", music}, {0, ".", "B.WAD", sounds}, {3, "\\WADS", "A.WAD", music}}},
+        {"one directory in two runs",
+         {{0, "WADS", "A.WAD", music}, {0, "X", "B.WAD", music}, {0, "wads", "A.WAD", sounds}}},
+        {"one name twice in a run", {{0, ".", "A.WAD", music}, {0, ".", "A.WAD", sounds}}},
+        {"names falling in a run", {{0, ".", "B.WAD", music}, {0, ".", "A.WAD", sounds}}},
+        {"a blank in a directory", {{0, "MY WADS", "A.WAD", music}, {0, ".", "B.WAD", music}}},
+        {"an empty directory name", {{0, "", "A.WAD", music}, {0, ".", "B.WAD", sounds}}},
+        {"Ctrl-Z in a name", {{0, ".", "A\x1A.WAD", music}, {0, ".", "B.WAD", music}}},
+    };
+    auto run = [&](const Case& c, void (*take)(const char*)) {
+        for (const Location& location : c.records) {
+            WadRecord* record =
+                add_wad_record(std::get<0>(location), std::get<1>(location), std::get<2>(location));
+            record->content = std::get<3>(location);
+        }
+        write_catalogue("WADS.DSC");
+        take("WADS.DSC");
+        std::vector<std::string> taken = records();
+        while (program_state.wads.count > 0) {
+            remove_wad(0);
+        }
+        return taken;
+    };
+    for (uint8_t no_full_name : {0, 1}) {
+        program_state.no_full_name = no_full_name;
+        for (const Case& c : cases) {
+            EXPECT_EQ(run(c, take_written_descriptions), run(c, read_catalogue))
+                << c.name << ", no_full_name " << int{no_full_name};
+        }
+    }
 }
 
 TEST_F(Catalogue, AMissingCatalogueIsADriveReadError) {
