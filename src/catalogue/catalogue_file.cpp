@@ -114,14 +114,28 @@ void write_line(CatalogueWriter& writer, WadRecord* record) {
     writer.length += line.length;
 }
 
-// The catalogue is read one character ahead, as a stream with one character pushed back.
+// The catalogue is read one character ahead, as a stream with one character pushed back,
+// taken from the file in pieces.
+constexpr size_t CATALOGUE_READ_SIZE = 4096;
+
 struct CatalogueReader {
     DosFile* file;
-    int next; // the character not yet taken, DOS_EOF at the end of the file
+    int next = DOS_EOF; // the character not yet taken, DOS_EOF at the end of the file
+    unsigned char piece[CATALOGUE_READ_SIZE];
+    size_t position = 0;
+    size_t length = 0;
 };
 
 void advance(CatalogueReader& reader) {
-    reader.next = dos_getc(reader.file);
+    if (reader.position == reader.length) {
+        reader.length = dos_read(reader.file, reader.piece, sizeof reader.piece);
+        reader.position = 0;
+        if (reader.length == 0) {
+            reader.next = DOS_EOF;
+            return;
+        }
+    }
+    reader.next = reader.piece[reader.position++];
 }
 
 bool is_white_space(int c) {
@@ -241,17 +255,20 @@ void add_record_from_line(const WadRecord* line) {
     append_wad(record);
 }
 
-// Only the first record of a file listed twice gets the description.
-void describe_found_record(const LocationIndex& index, const WadRecord* line) {
+// Only the first record of a file listed twice gets the description. The list index of
+// the record described, or -1 for none.
+int16_t describe_found_record(const LocationIndex& index, const WadRecord* line) {
     const WadList& list = program_state.wads;
     const int16_t* end = index.order + index.count;
     const int16_t* found =
         std::lower_bound(index.order, end, line, [&](int16_t record, const WadRecord* key) {
             return compare_location(list.items[record], key) < 0;
         });
-    if (found != end && compare_location(list.items[*found], line) == 0) {
-        std::memcpy(list.items[*found]->description, line->description, sizeof line->description);
+    if (found == end || compare_location(list.items[*found], line) != 0) {
+        return -1;
     }
+    std::memcpy(list.items[*found]->description, line->description, sizeof line->description);
+    return *found;
 }
 
 // A token the reader takes back whole: not empty, without white space or the end-of-file
@@ -324,6 +341,36 @@ bool locations_are_unique() {
     return true;
 }
 
+// Finds the record each line describes. A rescan writes the lines in the order of its
+// scan, so while the directories are as they were, each line names the record after the
+// one the line before named; only a line that does not is looked up in the index, which
+// is made at the first such line. With two records of one file every line is looked up,
+// as only the first of them gets the description.
+struct LineMatcher {
+    bool in_order = false;
+    bool indexed = false;
+    int16_t next = 0;
+    LocationIndex index;
+};
+
+void describe_record(LineMatcher& matcher, const WadRecord* line) {
+    const WadList& list = program_state.wads;
+    if (matcher.in_order && matcher.next < list.count &&
+        compare_location(list.items[matcher.next], line) == 0) {
+        WadRecord* record = list.items[matcher.next++];
+        std::memcpy(record->description, line->description, sizeof line->description);
+        return;
+    }
+    if (!matcher.indexed) {
+        build_location_index(&matcher.index);
+        matcher.indexed = true;
+    }
+    int16_t found = describe_found_record(matcher.index, line);
+    if (found >= 0) {
+        matcher.next = static_cast<int16_t>(found + 1);
+    }
+}
+
 } // namespace
 
 void take_written_descriptions(const char* name) {
@@ -356,23 +403,22 @@ void write_catalogue(const char* name) {
 }
 
 void read_catalogue(const char* name) {
-    CatalogueReader reader{dos_open(name, DOS_READ_TEXT), DOS_EOF};
+    CatalogueReader reader;
+    reader.file = dos_open(name, DOS_READ_TEXT);
     if (reader.file == nullptr) {
         fatal_exit(1, "ERROR - Drive read error\n");
     }
     advance(reader);
     // Without the search the lines make the records, and no line looks for one.
-    LocationIndex index;
-    if (program_state.no_search == 0) {
-        build_location_index(&index);
-    }
+    LineMatcher matcher;
+    matcher.in_order = program_state.no_search == 0 && locations_are_unique();
     WadRecord working{};
     while (read_line(reader, &working)) {
         convert_description(&working);
         if (program_state.no_search != 0) {
             add_record_from_line(&working);
         } else {
-            describe_found_record(index, &working);
+            describe_record(matcher, &working);
         }
     }
     dos_close(reader.file);

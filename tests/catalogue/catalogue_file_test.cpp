@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -311,6 +312,67 @@ TEST_F(Catalogue, WrittenDescriptionsAreWhatReadingTheFileBackGives) {
         for (const Case& c : cases) {
             EXPECT_EQ(run(c, take_written_descriptions), run(c, read_catalogue))
                 << c.name << ", no_full_name " << int{no_full_name};
+        }
+    }
+}
+
+// A list as the scan makes it (each directory's files in a row, their names rising, no
+// file twice) against catalogues of its lines in order, with lines missing, repeated,
+// unknown, in another case or out of order: each record gets the last line of its file.
+TEST_F(Catalogue, LinesInAnyOrderDescribeTheRecordsOfAScanInOrder) {
+    const char* directories[] = {".", "\\GAMES", "WADS\\DEEP", "\\MEGAWADS"};
+    for (int16_t i = 0; i < 40; ++i) {
+        std::string name = std::string(1, static_cast<char>('A' + i % 10)) + ".WAD";
+        add_wad_record(static_cast<int8_t>(i / 10 == 3 ? 4 : 0), directories[i / 10], name);
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> lines; // list indexes; -1 a file not on the list
+    };
+    std::vector<int> all(40);
+    for (int i = 0; i < 40; ++i) {
+        all[static_cast<size_t>(i)] = i;
+    }
+    std::vector<int> reversed(all.rbegin(), all.rend());
+    std::vector<int> gaps = {0, 1, 5, 6, 7, 20, 39};
+    std::vector<int> repeats = {0, 1, 2, 1, 3, -1, 4, 4, 30, 2};
+    std::vector<int> swapped = all;
+    std::swap(swapped[3], swapped[17]);
+    const Case cases[] = {{"in order", all},
+                          {"reversed", reversed},
+                          {"gaps", gaps},
+                          {"repeated and unknown", repeats},
+                          {"two swapped", swapped}};
+    for (const Case& c : cases) {
+        std::vector<std::string> expected(40, padded(""));
+        std::string text;
+        for (size_t n = 0; n < c.lines.size(); ++n) {
+            int index = c.lines[n];
+            std::string description = "line " + std::to_string(n);
+            const WadRecord* record = index >= 0 ? program_state.wads.items[index] : nullptr;
+            std::string location = record != nullptr
+                                       ? std::to_string(record->drive) + " " + record->directory +
+                                             " " + record->file_name
+                                       : "0 . GONE.WAD";
+            // Every other line in lower case: the match ignores it.
+            if (n % 2 != 0) {
+                for (char& ch : location) {
+                    ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+                }
+            }
+            text += location + " " + description + "\r\n";
+            if (index >= 0) {
+                expected[static_cast<size_t>(index)] = padded(description);
+            }
+        }
+        for (int16_t i = 0; i < program_state.wads.count; ++i) {
+            std::memset(program_state.wads.items[i]->description, ' ', DESCRIPTION_LENGTH);
+        }
+        write_catalogue_bytes(text);
+        read_catalogue("WADS.DSC");
+        for (int16_t i = 0; i < program_state.wads.count; ++i) {
+            EXPECT_EQ(program_state.wads.items[i]->description, expected[static_cast<size_t>(i)])
+                << c.name << ", record " << i;
         }
     }
 }
