@@ -1,7 +1,9 @@
 // Runs two commands side by side, one run of each in turn, and prints how long the first
-// takes against the second: the medians of their wall times and the ratio of the medians,
-// with the middle half of the ratios of each round. The order within a round alternates,
-// so that neither command always runs on the cache or the load the other left.
+// takes against the second: the median of the ratios of the rounds' wall times, with the
+// middle half of those ratios, and the medians of each with their ratio. Each round's two
+// runs meet the same load of a shared machine, so the ratio of a round is steadier than
+// either time. The order within a round alternates, so that neither command always runs
+// on the cache or the load the other left.
 //
 //     interleave ROUNDS WARMUP LABEL -- COMMAND... -- FLOOR_COMMAND...
 //
@@ -116,10 +118,10 @@ int main(int argc, char** argv) {
         }
         ratios.push_back(runs[0].wall_ms / runs[1].wall_ms);
     }
-    double ratio = median(walls[0]) / median(walls[1]);
-    std::printf("%s: %.2f ms against the floor's %.2f ms, ratio %.2f (rounds %.2f to %.2f; "
-                "CPU %.2f and %.2f ms; %d rounds)\n",
-                argv[3], median(walls[0]), median(walls[1]), ratio, quantile(ratios, 0.25),
-                quantile(ratios, 0.75), median(cpus[0]), median(cpus[1]), rounds);
+    std::printf("%s: ratio %.2f (median of the %d rounds' ratios, middle half %.2f to %.2f); "
+                "medians %.2f and %.2f ms (ratio %.2f), CPU %.2f and %.2f ms\n",
+                argv[3], median(ratios), rounds, quantile(ratios, 0.25), quantile(ratios, 0.75),
+                median(walls[0]), median(walls[1]), median(walls[0]) / median(walls[1]),
+                median(cpus[0]), median(cpus[1]));
     return 0;
 }
