@@ -40,6 +40,8 @@ FuzzDrives make_drives() {
     fs::current_path(drives.c);
     setenv("VELMORA_DRIVES", ("C=" + drives.c + ";D=" + drives.d).c_str(), 1);
     setenv("VELMORA_DISPLAY", "headless", 1);
+    // The catalogue's notes go with the drives, never to the user's state directory.
+    setenv("XDG_STATE_HOME", (drives.root / "state").string().c_str(), 1);
     unsetenv("VELMORA_INPUT");
     unsetenv("VELMORA_SCREEN");
     // The temporary drives go with the process.

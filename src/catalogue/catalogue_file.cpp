@@ -1,15 +1,19 @@
 #include "catalogue/catalogue_file.h"
 
+#include "catalogue/catalogue_notes.h"
 #include "catalogue/description_conversion.h"
 #include "catalogue/wad_records.h"
 #include "driver/fatal_exit.h"
 #include "driver/program_state.h"
+#include "launch/launch_file_text.h"
 #include "platform/platform.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -114,28 +118,24 @@ void write_line(CatalogueWriter& writer, WadRecord* record) {
     writer.length += line.length;
 }
 
-// The catalogue is read one character ahead, as a stream with one character pushed back,
-// taken from the file in pieces.
-constexpr size_t CATALOGUE_READ_SIZE = 4096;
-
+// The catalogue's text is read one character ahead, as a stream with one character pushed
+// back.
 struct CatalogueReader {
-    DosFile* file;
-    int next = DOS_EOF; // the character not yet taken, DOS_EOF at the end of the file
-    unsigned char piece[CATALOGUE_READ_SIZE];
-    size_t position = 0;
-    size_t length = 0;
+    const std::string& text;
+    size_t at; // where the character after next stands
+    int next;  // the character not yet taken, DOS_EOF at the end of the text
 };
 
 void advance(CatalogueReader& reader) {
-    if (reader.position == reader.length) {
-        reader.length = dos_read(reader.file, reader.piece, sizeof reader.piece);
-        reader.position = 0;
-        if (reader.length == 0) {
-            reader.next = DOS_EOF;
-            return;
-        }
-    }
-    reader.next = reader.piece[reader.position++];
+    reader.next = reader.at < reader.text.size()
+                      ? static_cast<unsigned char>(reader.text[reader.at])
+                      : DOS_EOF;
+    reader.at = std::min(reader.at + 1, reader.text.size() + 1);
+}
+
+// Where the character not yet taken stands in the text.
+size_t position(const CatalogueReader& reader) {
+    return reader.at - 1;
 }
 
 bool is_white_space(int c) {
@@ -163,6 +163,13 @@ void read_token(CatalogueReader& reader, char* out, size_t size) {
         advance(reader);
     }
     out[length] = '\0';
+}
+
+// A token whose place is all that is wanted of it.
+void skip_token(CatalogueReader& reader) {
+    while (!at_end(reader) && !is_white_space(reader.next)) {
+        advance(reader);
+    }
 }
 
 // The rest of the line up to its line end, of which the first 16 characters are kept.
@@ -195,21 +202,74 @@ int8_t drive_number(const char* token) {
     return static_cast<int8_t>(value);
 }
 
-// One catalogue line into the working record; false at the end of the file.
-bool read_line(CatalogueReader& reader, WadRecord* working) {
+// One catalogue line; false at the end of the text.
+bool read_line(CatalogueReader& reader, CatalogueLine& line) {
     skip_white_space(reader);
     if (at_end(reader)) {
         return false;
     }
-    char drive[DRIVE_TOKEN_SIZE];
-    read_token(reader, drive, sizeof drive);
-    working->drive = drive_number(drive);
-    read_token(reader, working->directory, sizeof working->directory);
-    read_token(reader, working->file_name, sizeof working->file_name);
+    line.begin = position(reader);
+    char token[DRIVE_TOKEN_SIZE];
+    read_token(reader, token, sizeof token);
+    line.drive = drive_number(token);
+    skip_white_space(reader);
+    line.directory_begin = position(reader);
+    skip_token(reader);
+    line.directory_end = position(reader);
+    skip_white_space(reader);
+    line.name_begin = position(reader);
+    skip_token(reader);
+    line.name_end = position(reader);
     // The skip crosses line ends: a line without a description takes the next line's.
     skip_white_space(reader);
-    read_description(reader, working->description);
+    read_description(reader, line.description);
+    line.end = position(reader);
     return true;
+}
+
+// A line of a catalogue the program wrote has some 40 characters.
+constexpr size_t TYPICAL_LINE_LENGTH = 40;
+
+void read_lines(CatalogueText& catalogue) {
+    CatalogueReader reader{catalogue.text, 0, DOS_EOF};
+    advance(reader);
+    catalogue.lines.reserve(catalogue.text.size() / TYPICAL_LINE_LENGTH + 1);
+    CatalogueLine line{};
+    while (read_line(reader, line)) {
+        catalogue.lines.push_back(line);
+    }
+}
+
+// The text with every line's mended name in place and the dropped lines left out; all
+// else stays as it was.
+std::string mended_text(const CatalogueText& catalogue) {
+    const std::string& text = catalogue.text;
+    std::string mended;
+    size_t copied = 0;
+    for (const CatalogueLine& line : catalogue.lines) {
+        mended.append(text, copied, line.begin - copied);
+        if (!line.dropped && line.moved) {
+            mended.append(text, line.begin, line.name_begin - line.begin);
+            mended += line.name_now;
+            mended.append(text, line.name_end, line.end - line.name_end);
+        } else if (!line.dropped) {
+            mended.append(text, line.begin, line.end - line.begin);
+        }
+        copied = line.end;
+    }
+    mended.append(text, copied, std::string::npos);
+    return mended;
+}
+
+// Written as every catalogue is; when it cannot be, this run still reads the mended lines
+// and the next start mends the file again.
+bool write_text(const char* name, const std::string& text) {
+    DosFile* file = dos_open(name, DOS_WRITE_TEXT);
+    if (file == nullptr) {
+        return false;
+    }
+    bool written = dos_write(file, text.data(), text.size());
+    return dos_close(file) && written;
 }
 
 // 0 when both name the same file: the same drive, and directory and file name equal
@@ -242,33 +302,46 @@ void build_location_index(LocationIndex* index) {
     });
 }
 
-void add_record_from_line(const WadRecord* line) {
+// The record reaches the file the notes know for the line, if any.
+void add_record_from_line(const WadRecord& fields, const CatalogueLine& line) {
     if (program_state.wads.count >= WAD_LIST_CAPACITY) {
         return;
     }
     WadRecord* record = new_wad_record();
-    record->drive = line->drive;
-    std::memcpy(record->directory, line->directory, sizeof record->directory);
-    std::memcpy(record->file_name, line->file_name, sizeof record->file_name);
-    std::memcpy(record->description, line->description, sizeof record->description);
+    record->drive = fields.drive;
+    std::memcpy(record->directory, fields.directory, sizeof record->directory);
+    std::memcpy(record->file_name, fields.file_name, sizeof record->file_name);
+    std::memcpy(record->description, fields.description, sizeof record->description);
+    record->file_identity = line.present ? line.identity : 0;
     derive_short_name(record);
     append_wad(record);
 }
 
-// Only the first record of a file listed twice gets the description. The list index of
-// the record described, or -1 for none.
-int16_t describe_found_record(const LocationIndex& index, const WadRecord* line) {
+// The first record of the line's file, -1 for none: only the first record of a file listed
+// twice gets the description.
+int16_t found_record(const LocationIndex& index, const WadRecord& fields) {
     const WadList& list = program_state.wads;
     const int16_t* end = index.order + index.count;
+    const WadRecord* key = &fields;
     const int16_t* found =
-        std::lower_bound(index.order, end, line, [&](int16_t record, const WadRecord* key) {
-            return compare_location(list.items[record], key) < 0;
+        std::lower_bound(index.order, end, key, [&](int16_t record, const WadRecord* wanted) {
+            return compare_location(list.items[record], wanted) < 0;
         });
-    if (found == end || compare_location(list.items[*found], line) != 0) {
+    if (found == end || compare_location(list.items[*found], key) != 0) {
         return -1;
     }
-    std::memcpy(list.items[*found]->description, line->description, sizeof line->description);
     return *found;
+}
+
+// The record gets the line's description. A line the notes know nothing of is noted for
+// the file it gave its description to: true then.
+bool describe_record(WadRecord* record, const WadRecord& fields, CatalogueLine& line) {
+    std::memcpy(record->description, fields.description, sizeof fields.description);
+    if (line.identity == 0) {
+        line.identity = record->file_identity;
+        return line.identity != 0;
+    }
+    return false;
 }
 
 // A token the reader takes back whole: not empty, without white space or the end-of-file
@@ -353,22 +426,22 @@ struct LineMatcher {
     LocationIndex index;
 };
 
-void describe_record(LineMatcher& matcher, const WadRecord* line) {
+// The list index of the record the line describes, -1 for none.
+int16_t record_of_line(LineMatcher& matcher, const WadRecord& fields) {
     const WadList& list = program_state.wads;
     if (matcher.in_order && matcher.next < list.count &&
-        compare_location(list.items[matcher.next], line) == 0) {
-        WadRecord* record = list.items[matcher.next++];
-        std::memcpy(record->description, line->description, sizeof line->description);
-        return;
+        compare_location(list.items[matcher.next], &fields) == 0) {
+        return matcher.next++;
     }
     if (!matcher.indexed) {
         build_location_index(&matcher.index);
         matcher.indexed = true;
     }
-    int16_t found = describe_found_record(matcher.index, line);
+    int16_t found = found_record(matcher.index, fields);
     if (found >= 0) {
         matcher.next = static_cast<int16_t>(found + 1);
     }
+    return found;
 }
 
 } // namespace
@@ -400,28 +473,45 @@ void write_catalogue(const char* name) {
     if (!dos_close(writer.file)) {
         cannot_write_catalogue();
     }
+    note_catalogue_records(name);
 }
 
 void read_catalogue(const char* name) {
-    CatalogueReader reader;
-    reader.file = dos_open(name, DOS_READ_TEXT);
-    if (reader.file == nullptr) {
+    CatalogueText catalogue;
+    // Read as text: line ends as line feeds, up to a Ctrl-Z.
+    if (!read_whole_file(name, DOS_READ_TEXT, catalogue.text)) {
         fatal_exit(1, "ERROR - Drive read error\n");
     }
-    advance(reader);
+    read_lines(catalogue);
+    // A catalogue the start-up has just written names every file as it is named now.
+    CatalogueMending mending =
+        program_state.rescan ? CATALOGUE_AS_NOTED : mend_catalogue_lines(name, catalogue);
+    bool in_place = mending != CATALOGUE_MENDED || write_text(name, mended_text(catalogue));
+    bool noted_anew = false;
     // Without the search the lines make the records, and no line looks for one.
     LineMatcher matcher;
     matcher.in_order = program_state.no_search == 0 && locations_are_unique();
     WadRecord working{};
-    while (read_line(reader, &working)) {
+    for (CatalogueLine& line : catalogue.lines) {
+        if (line.dropped) {
+            continue;
+        }
+        line_fields(catalogue, line, &working);
         convert_description(&working);
         if (program_state.no_search != 0) {
-            add_record_from_line(&working);
+            add_record_from_line(working, line);
         } else {
-            describe_record(matcher, &working);
+            int16_t found = record_of_line(matcher, working);
+            if (found >= 0) {
+                noted_anew =
+                    describe_record(program_state.wads.items[found], working, line) || noted_anew;
+            }
         }
     }
-    dos_close(reader.file);
+    // Notes that say what they said are not written again.
+    if (in_place && (mending != CATALOGUE_AS_NOTED || noted_anew)) {
+        note_catalogue_lines(name, catalogue);
+    }
     if (program_state.wads.count == 0) {
         dos_delete(name);
         fatal_exit(1, "No WAD files found!\n");

@@ -4,6 +4,7 @@
 #include "catalogue/description_conversion.h"
 #include "catalogue/sorting.h"
 #include "catalogue/wad_analyser.h"
+#include "catalogue/wad_files.h"
 #include "catalogue/wad_records.h"
 #include "driver/mouse.h"
 #include "driver/program_state.h"
@@ -136,10 +137,12 @@ bool wad_file_path(const WadRecord& wad, char* out, size_t size) {
     return written > 0 && static_cast<size_t>(written) < size;
 }
 
-// Read-only files go too: the attributes are cleared first. No message reports a failure.
-bool delete_wad_file(const WadRecord& wad) {
+// Read-only files go too: the attributes are cleared first. No message reports a failure,
+// nor a file that has left its directory since it was listed.
+bool delete_wad_file(WadRecord& wad) {
     char path[WAD_PATH_SIZE];
-    return wad_file_path(wad, path, sizeof path) && dos_set_attributes(path, 0) && dos_delete(path);
+    return follow_wad_file(&wad) && wad_file_path(wad, path, sizeof path) &&
+           dos_set_attributes(path, 0) && dos_delete(path);
 }
 
 // The cursor keeps its position, which now names the WAD that followed; past the end of a
@@ -165,6 +168,7 @@ void resort_files(bool toggle_key) {
     show(CLEAR_PROMPT);
     show(SORTING);
     show(CLEAR_PRESS_Y);
+    follow_wad_files(0, program_state.wads.count);
     sort_wad_list();
     erase_dialog(ERASE_WIDTH);
     program_state.current_page = 0;
@@ -229,10 +233,11 @@ void command_delete() {
     if (program_state.current_field != FIELD_WAD_LIST) {
         return;
     }
-    const WadRecord* wad = wad_at_position(program_state.wad_cursor);
+    WadRecord* wad = wad_at_position(program_state.wad_cursor);
     if (wad == nullptr) {
         return;
     }
+    follow_wad_file(wad);
     int index = program_state.current_page * WADS_PER_PAGE + program_state.wad_cursor - 1;
     open_dialog();
     show(ASK_ARE_YOU_SURE);

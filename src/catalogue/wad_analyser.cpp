@@ -1,6 +1,7 @@
 #include "catalogue/wad_analyser.h"
 
 #include "catalogue/lump_names.h"
+#include "catalogue/wad_files.h"
 #include "catalogue/wad_records.h"
 #include "driver/fatal_exit.h"
 #include "driver/program_state.h"
@@ -134,10 +135,14 @@ void clear_content(WadRecord* record) {
     clear_maps(record);
 }
 
+[[noreturn]] void opening_error(const WadRecord* record) {
+    fatal_exit(1, "\nERROR - Error opening file %s\n", record->file_name);
+}
+
 void read_lump_directory(WadRecord* record) {
     DosFile* file = dos_open(record->file_name, DOS_READ_BINARY);
     if (file == nullptr) {
-        fatal_exit(1, "\nERROR - Error opening file %s\n", record->file_name);
+        opening_error(record);
     }
     unsigned char header[WAD_HEADER_SIZE];
     if (dos_read(file, header, sizeof header) != sizeof header) {
@@ -162,6 +167,10 @@ void analyse_wad(int16_t index, bool change_directory) {
     if (!change_directory) {
         read_lump_directory(record);
         return;
+    }
+    // The name the file was listed by may stand for another file by now.
+    if (!follow_wad_file(record)) {
+        opening_error(record);
     }
     if (record->drive != 0) {
         dos_set_drive(record->drive);

@@ -35,6 +35,9 @@ struct WadRecord {
     uint32_t maps_65_96;                      // bit n-65
     uint16_t maps_97_112;                     // bit n-97
     uint8_t selected;                         // 1: named in the next launch
+    // The host file the record was listed for, as the directory search identified it;
+    // 0 for a record made from a catalogue line alone, which is its name.
+    uint32_t file_identity;
 };
 
 // One directory to search for WAD files.

@@ -52,6 +52,9 @@ struct ProgramState {
     WadList wads;
     WadDirList wad_dirs;
     AutoIncludeList auto_includes;
+    // Every name of the WadList was looked up just now, by the start-up: the page drawn
+    // next shows them without looking again.
+    bool wad_names_fresh;
 
     LaunchOptions launch;
 };

@@ -63,6 +63,7 @@ void build_wad_list() {
     } else {
         read_catalogue(program_state.catalogue_name);
     }
+    program_state.wad_names_fresh = true;
 }
 
 bool same_location(const WadRecord* entry, const WadRecord* record) {

@@ -40,9 +40,10 @@ bool is_listed_wad(const WadDirRecord* entry, const DosFindData& found) {
     return found.size >= SMALLEST_WAD_SIZE;
 }
 
-void add_wad(const WadDirRecord* entry, const char* file_name) {
+void add_wad(const WadDirRecord* entry, const DosFindData& found) {
     WadRecord* record = new_wad_record();
-    std::snprintf(record->file_name, sizeof record->file_name, "%s", file_name);
+    std::snprintf(record->file_name, sizeof record->file_name, "%s", found.name);
+    record->file_identity = found.identity;
     derive_short_name(record);
     record->drive = entry->drive;
     std::snprintf(record->directory, sizeof record->directory, "%s", entry->path);
@@ -58,7 +59,7 @@ void collect_wads(const WadDirRecord* entry) {
     bool more = dos_find_first("*.WAD", WAD_FILE_MASK, &found);
     while (more && program_state.wads.count < WAD_LIST_CAPACITY) {
         if (is_listed_wad(entry, found)) {
-            add_wad(entry, found.name);
+            add_wad(entry, found);
         }
         more = dos_find_next(&found);
     }

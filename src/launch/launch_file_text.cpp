@@ -4,9 +4,9 @@
 
 constexpr size_t LAUNCH_READ_CHUNK = 4096;
 
-bool read_launch_file(const char* dos_path, std::string& text) {
+bool read_whole_file(const char* dos_path, DosOpenMode mode, std::string& text) {
     text.clear();
-    DosFile* file = dos_open(dos_path, DOS_READ_BINARY);
+    DosFile* file = dos_open(dos_path, mode);
     if (file == nullptr) {
         return false;
     }
@@ -16,4 +16,8 @@ bool read_launch_file(const char* dos_path, std::string& text) {
     }
     dos_close(file);
     return true;
+}
+
+bool read_launch_file(const char* dos_path, std::string& text) {
+    return read_whole_file(dos_path, DOS_READ_BINARY, text);
 }

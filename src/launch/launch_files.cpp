@@ -1,5 +1,6 @@
 #include "launch/launch_files.h"
 
+#include "catalogue/wad_files.h"
 #include "driver/fatal_exit.h"
 #include "driver/program_state.h"
 #include "launch/launch_switches.h"
@@ -285,28 +286,31 @@ void put_directory_part(LaunchWriter& writer, const WadRecord& wad) {
     }
 }
 
-bool any_wad_selected() {
+// The selected WADs, each by the name its file has now. One whose file has gone is named
+// by its last name, as any missing file is, unless that name has passed to another file.
+int16_t wads_to_name(const WadRecord* named[WAD_LIST_CAPACITY]) {
     const WadList& wads = program_state.wads;
+    int16_t count = 0;
     for (int i = 0; i < wads.count; ++i) {
-        if (wads.items[i]->selected) {
-            return true;
+        WadRecord* wad = wads.items[i];
+        if (wad->selected &&
+            (follow_wad_file(wad) || name_is_free_or_own(*wad, wad->file_identity))) {
+            named[count++] = wad;
         }
     }
-    return false;
+    return count;
 }
 
 void put_file_item(LaunchWriter& writer) {
-    if (!any_wad_selected()) {
+    const WadRecord* named[WAD_LIST_CAPACITY];
+    int16_t count = wads_to_name(named);
+    if (count == 0) {
         return;
     }
     begin_separated_item(writer);
     put_switch(writer, SWITCH_FILE, false);
-    const WadList& wads = program_state.wads;
-    for (int i = 0; i < wads.count; ++i) {
-        const WadRecord& wad = *wads.items[i];
-        if (!wad.selected) {
-            continue;
-        }
+    for (int16_t i = 0; i < count; ++i) {
+        const WadRecord& wad = *named[i];
         put(writer, "\n");
         put_drive_prefix(writer, wad);
         put_directory_part(writer, wad);

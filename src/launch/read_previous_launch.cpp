@@ -1,5 +1,6 @@
 #include "launch/read_previous_launch.h"
 
+#include "catalogue/wad_files.h"
 #include "catalogue/wad_records.h"
 #include "driver/mouse.h"
 #include "driver/program_state.h"
@@ -70,7 +71,7 @@ WadRecord* wad_named_exactly(const LaunchFileName& named) {
     for (int i = 0; i < wads.count; ++i) {
         WadRecord* wad = wads.items[i];
         if (wad->drive == named.drive && std::strcmp(wad->directory, named.directory) == 0 &&
-            std::strcmp(wad->short_name, named.short_name) == 0) {
+            std::strcmp(wad->short_name, named.short_name) == 0 && follow_wad_file(wad)) {
             return wad;
         }
     }
@@ -92,7 +93,7 @@ WadRecord* wad_in_same_place(const LaunchFileName& named) {
         if (physical_drive(wad->drive) == physical_drive(named.drive) &&
             is_relative(wad->directory) && std::strcmp(wad->short_name, named.short_name) == 0 &&
             directory_from_root(wad->drive, wad->directory, place, sizeof place) &&
-            std::strcmp(place, wanted) == 0) {
+            std::strcmp(place, wanted) == 0 && follow_wad_file(wad)) {
             return wad;
         }
     }
@@ -137,6 +138,8 @@ void apply_previous_launch(const PreviousLaunch& launch) {
     for (int i = 0; i < program_state.wads.count; ++i) {
         program_state.wads.items[i]->selected = 0;
     }
+    // A path names what DOS opens by it now; a WAD whose file has gone matches none.
+    follow_wad_files(0, program_state.wads.count);
     for (const LaunchFileName& named : launch.files) {
         select_named_wad(named);
     }

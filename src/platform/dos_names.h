@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ struct DosNamedEntry {
     // same name, or opens no name like it (several dots, signs such as ',' or '[', bytes
     // above 127).
     bool reachable = true;
+    // The host file the entry is: its device and the inode the listing gave.
+    uint64_t device = 0;
+    uint64_t inode = 0;
 };
 
 // True when name is a DOS 8.3 name, in upper or lower case, of the signs DOSBox opens.

@@ -224,12 +224,13 @@ std::string parse_idle_event(const std::vector<std::string>& words, HeadlessEven
     return "";
 }
 
-std::string parse_snap_event(const std::vector<std::string>& words, const LineContext& context,
-                             HeadlessEvent* event) {
+// snap and wait: the verb and one path.
+std::string parse_path_event(const std::vector<std::string>& words, const LineContext& context,
+                             HeadlessEventKind kind, HeadlessEvent* event) {
     if (words.size() != 2) {
-        return "snap takes one path";
+        return words[0] + " takes one path";
     }
-    event->kind = HEADLESS_SNAP;
+    event->kind = kind;
     event->path = host_path_from(context.base_dir, words[1]);
     return "";
 }
@@ -247,7 +248,10 @@ std::string parse_event(const std::vector<std::string>& words, const LineContext
         return parse_idle_event(words, event);
     }
     if (verb == "snap") {
-        return parse_snap_event(words, context, event);
+        return parse_path_event(words, context, HEADLESS_SNAP, event);
+    }
+    if (verb == "wait") {
+        return parse_path_event(words, context, HEADLESS_WAIT, event);
     }
     return "unknown event " + quoted(verb);
 }
@@ -418,6 +422,22 @@ void take_mouse_event(const HeadlessEvent& event) {
     headless.mouse_buttons = event.buttons;
 }
 
+// A test holds the machine here, between two events, while it changes the host: the
+// machine goes on once a line (or the end) can be read from the file, a FIFO the test
+// writes to when it is done. A file that cannot be opened holds nothing.
+void wait_for_line(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    char byte = '\0';
+    ssize_t got = 0;
+    do {
+        got = read(fd, &byte, 1);
+    } while ((got > 0 && byte != '\n') || (got < 0 && errno == EINTR));
+    close(fd);
+}
+
 // One key-ready test: true when the event it reaches is a key. Each test that finds no
 // key takes one event (a mouse state or one test of an idle run); snaps on the way are
 // taken without a test of their own.
@@ -448,6 +468,10 @@ bool headless_key_ready() {
             return false;
         case HEADLESS_SNAP:
             write_page(event.path);
+            ++headless.next_event;
+            continue;
+        case HEADLESS_WAIT:
+            wait_for_line(event.path);
             ++headless.next_event;
             continue;
         }

@@ -13,6 +13,7 @@ enum HeadlessEventKind : uint8_t {
     HEADLESS_MOUSE,
     HEADLESS_IDLE,
     HEADLESS_SNAP,
+    HEADLESS_WAIT,
 };
 
 struct HeadlessEvent {
@@ -22,7 +23,7 @@ struct HeadlessEvent {
     uint16_t y = 0;
     uint16_t buttons = 0; // HEADLESS_MOUSE: bit 0 left, bit 1 right
     uint32_t count = 0;   // HEADLESS_IDLE: key-ready tests to take
-    std::string path;     // HEADLESS_SNAP: absolute host path
+    std::string path;     // HEADLESS_SNAP, HEADLESS_WAIT: absolute host path
 };
 
 struct HeadlessScript {

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +56,8 @@ constexpr time_t HOST_LISTING_SETTLE_SECONDS = 2;
 // More parents than any host path can have: the climb from a link's target towards a
 // drive's root gives up beyond this.
 constexpr int HOST_CLIMB_LIMIT = PATH_MAX / 2;
+// The files a run gives an identity: a full list and its notes.
+constexpr size_t HOST_EXPECTED_FILES = 2048;
 // Directory entries are read in pieces of this size, a few hundred names each.
 constexpr size_t HOST_DIRENT_BUFFER_SIZE = 32768;
 
@@ -116,6 +119,10 @@ struct HostMachine {
     std::deque<HostSearch> searches;
     int16_t next_search_id = 0;
     std::deque<CachedListing> listings;
+    // The files given an identity in this run: identity n is files[n - 1]. The slots find
+    // a file's identity by its hash (0: free), at most half of them used.
+    std::vector<HostFileId> files;
+    std::vector<uint32_t> identity_slots;
 };
 
 HostMachine machine;
@@ -336,6 +343,7 @@ bool read_listing(int dir_fd, std::vector<DosNamedEntry>& entries) {
     bool read = read_entries(dir_fd, [&](const dirent64& entry) {
         HostEntryKind kind = entry_kind(dir_fd, entry.d_name, entry.d_type);
         entries.push_back(DosNamedEntry{entry.d_name, {}, kind == HOST_ENTRY_DIRECTORY});
+        entries.back().inode = entry.d_ino;
         kinds.push_back(kind);
     });
     if (!read) {
@@ -381,17 +389,30 @@ void remember_listing(const struct stat& info, time_t read_at,
     }
 }
 
-bool list_directory_as(int dir_fd, const struct stat& info, std::vector<DosNamedEntry>& entries) {
+// The directory's entries as it holds them now: the kept listing when the directory has
+// not changed since, else a fresh one read into scratch. nullptr when it cannot be read.
+const std::vector<DosNamedEntry>* listing_now(int dir_fd, const struct stat& info,
+                                              std::vector<DosNamedEntry>& scratch) {
     if (const CachedListing* listing = cached_listing(info)) {
-        entries = listing->entries;
-        return true;
+        return &listing->entries;
     }
     time_t read_at = std::time(nullptr);
-    if (!read_listing(dir_fd, entries)) {
-        return false;
+    if (!read_listing(dir_fd, scratch)) {
+        return nullptr;
     }
-    remember_listing(info, read_at, entries);
-    return true;
+    for (DosNamedEntry& entry : scratch) {
+        entry.device = info.st_dev;
+    }
+    remember_listing(info, read_at, scratch);
+    return &scratch;
+}
+
+bool list_directory_as(int dir_fd, const struct stat& info, std::vector<DosNamedEntry>& entries) {
+    const std::vector<DosNamedEntry>* listing = listing_now(dir_fd, info, entries);
+    if (listing != nullptr && listing != &entries) {
+        entries = *listing;
+    }
+    return listing != nullptr;
 }
 
 // Every entry of a host directory that DOS sees, with its DOS name, in the host's order.
@@ -841,12 +862,37 @@ uint32_t dos_file_size(off_t size) {
     return static_cast<uint32_t>(std::clamp<off_t>(size, 0, largest));
 }
 
-// A file is looked up without following a link; only a link is followed, to its target.
-bool describe_file(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
-    struct stat info;
-    if (fstatat(dir_fd, entry.host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+uint64_t birth_of(const struct statx& info) {
+    if ((info.stx_mask & STATX_BTIME) == 0) {
+        return 0;
+    }
+    return static_cast<uint64_t>(info.stx_btime.tv_sec) * 1000000000u + info.stx_btime.tv_nsec;
+}
+
+// An entry itself, never what a link leads to, with the time it was made.
+bool stat_entry(int dir_fd, const char* name, struct stat& info, uint64_t& birth) {
+    struct statx found;
+    if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &found) != 0) {
         return false;
     }
+    info = {};
+    info.st_mode = found.stx_mode;
+    info.st_size = static_cast<off_t>(found.stx_size);
+    info.st_dev = makedev(found.stx_dev_major, found.stx_dev_minor);
+    info.st_ino = found.stx_ino;
+    birth = birth_of(found);
+    return true;
+}
+
+// A file is looked up without following a link; only a link is followed, to its target.
+// The identity is the entry's own, a link's or a file's.
+bool describe_file(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
+    struct stat info;
+    uint64_t birth = 0;
+    if (!stat_entry(dir_fd, entry.host_name.c_str(), info, birth)) {
+        return false;
+    }
+    data.identity = host_identity_of({entry.device, entry.inode, birth});
     if (S_ISLNK(info.st_mode)) {
         LinkTarget target;
         if (!resolve_link(dir_fd, entry.host_name, target) || target.is_directory ||
@@ -898,22 +944,32 @@ void add_matches(int dir_fd, const std::vector<DosNamedEntry>& entries, VisitedE
     }
 }
 
+// A directory named by a DOS path, with its handle: lent by the walk or held here.
+struct OpenedDirectory {
+    HostEntry entry;
+    HostFd held;
+    int fd = -1;
+};
+
+bool open_dos_directory(const char* dos_path, OpenedDirectory& dir) {
+    if (!resolve_path(dos_path, dir.entry, false) || !dir.entry.exists || !dir.entry.is_directory) {
+        return false;
+    }
+    dir.fd = dir.entry.dir_fd;
+    if (dir.entry.name != ".") {
+        dir.held = open_directory(dir.entry.dir_fd, dir.entry.name);
+        dir.fd = dir.held.fd;
+    }
+    return dir.fd >= 0;
+}
+
 // A search of another directory than the current one of the current drive.
 void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
                       std::vector<DosFindData>& matches) {
-    HostEntry dir;
+    OpenedDirectory dir;
     std::vector<DosNamedEntry> entries;
-    if (!resolve_path(parts.directory.c_str(), dir, false) || !dir.exists || !dir.is_directory) {
-        return;
-    }
-    HostFd opened;
-    int dir_fd = dir.dir_fd;
-    if (dir.name != ".") {
-        opened = open_directory(dir.dir_fd, dir.name);
-        dir_fd = opened.fd;
-    }
-    if (dir_fd >= 0 && list_directory(dir_fd, entries)) {
-        add_matches(dir_fd, entries, nullptr, parts, attribute_mask, matches);
+    if (open_dos_directory(parts.directory.c_str(), dir) && list_directory(dir.fd, entries)) {
+        add_matches(dir.fd, entries, nullptr, parts, attribute_mask, matches);
     }
 }
 
@@ -1158,4 +1214,118 @@ bool host_drive_root(int drive, std::string& root) {
     }
     root = host->root;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Files by identity
+
+namespace {
+
+size_t file_hash(const HostFileId& file) {
+    return static_cast<size_t>((file.inode * 0x9E3779B97F4A7C15ULL) ^ file.device ^ file.birth);
+}
+
+// The slot that holds the file's identity, or the free slot where it goes.
+uint32_t& identity_slot(const HostFileId& file) {
+    std::vector<uint32_t>& slots = machine.identity_slots;
+    size_t mask = slots.size() - 1;
+    size_t at = file_hash(file) & mask;
+    while (slots[at] != 0 && !(machine.files[slots[at] - 1] == file)) {
+        at = (at + 1) & mask;
+    }
+    return slots[at];
+}
+
+void grow_identity_slots() {
+    size_t size = std::max(HOST_EXPECTED_FILES, machine.identity_slots.size() * 2);
+    machine.identity_slots.assign(size, 0);
+    for (size_t i = 0; i < machine.files.size(); ++i) {
+        identity_slot(machine.files[i]) = static_cast<uint32_t>(i + 1);
+    }
+}
+
+} // namespace
+
+uint32_t host_identity_of(const HostFileId& file) {
+    if (machine.files.size() * 2 >= machine.identity_slots.size()) {
+        grow_identity_slots();
+    }
+    uint32_t& slot = identity_slot(file);
+    if (slot == 0) {
+        machine.files.push_back(file);
+        slot = static_cast<uint32_t>(machine.files.size());
+    }
+    return slot;
+}
+
+bool host_file_of_identity(uint32_t identity, HostFileId& file) {
+    if (identity == 0 || identity > machine.files.size()) {
+        return false;
+    }
+    file = machine.files[identity - 1];
+    return true;
+}
+
+namespace {
+
+// The DOS name of the file among entries, empty when it is none of them.
+bool is_file(int dir_fd, const DosNamedEntry& entry, const HostFileId& file) {
+    struct stat info;
+    uint64_t birth = 0;
+    return entry.inode == file.inode && entry.device == file.device && !entry.is_directory &&
+           stat_entry(dir_fd, entry.host_name.c_str(), info, birth) && birth == file.birth;
+}
+
+void name_of_file(int dir_fd, const std::vector<DosNamedEntry>& entries, uint32_t identity,
+                  char (&name)[sizeof DosFindData::name]) {
+    name[0] = '\0';
+    HostFileId file;
+    if (!host_file_of_identity(identity, file)) {
+        return;
+    }
+    for (const DosNamedEntry& entry : entries) {
+        if (is_file(dir_fd, entry, file)) {
+            static_assert(sizeof name == sizeof entry.dos_name);
+            std::memcpy(name, entry.dos_name, sizeof name);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool dos_file_names_now(const char* directory, const uint32_t* identities, int count,
+                        char (*names)[sizeof DosFindData::name]) {
+    quit_signals_act();
+    for (int i = 0; i < count; ++i) {
+        names[i][0] = '\0';
+    }
+    OpenedDirectory dir;
+    struct stat info;
+    if (directory == nullptr || !open_dos_directory(directory, dir) || fstat(dir.fd, &info) != 0) {
+        return false;
+    }
+    std::vector<DosNamedEntry> scratch;
+    const std::vector<DosNamedEntry>* entries = listing_now(dir.fd, info, scratch);
+    if (entries == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        name_of_file(dir.fd, *entries, identities[i], names[i]);
+    }
+    return true;
+}
+
+bool dos_file_may_lie_in(const char* directory, uint32_t identity) {
+    HostFileId file;
+    OpenedDirectory dir;
+    struct stat info;
+    return directory != nullptr && host_file_of_identity(identity, file) &&
+           open_dos_directory(directory, dir) && fstat(dir.fd, &info) == 0 &&
+           info.st_dev == file.device;
+}
+
+bool dos_file_name_now(const char* directory, uint32_t identity,
+                       char (&name)[sizeof DosFindData::name]) {
+    return dos_file_names_now(directory, &identity, 1, &name) && name[0] != '\0';
 }

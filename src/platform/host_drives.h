@@ -6,6 +6,7 @@
 // between the look-up and the use can then lead nowhere outside the drives.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -76,3 +77,21 @@ bool host_find_path(const char* dos_path, HostPath& found);
 
 // The host directory a drive maps (its root); false for a drive that is not mapped.
 bool host_drive_root(int drive, std::string& root);
+
+// A host file as the host tells files apart, and the identity the run gives it (the number
+// DosFindData::identity and dos_file_name_now know it by): the same file always gets the
+// same number, another file another.
+struct HostFileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    // When the host made the file, in nanoseconds (0 where its file system keeps no such
+    // time): a file made after another was deleted may be given the deleted one's inode.
+    uint64_t birth = 0;
+
+    bool operator==(const HostFileId&) const = default;
+};
+
+uint32_t host_identity_of(const HostFileId& file);
+
+// False for a number no file was given.
+bool host_file_of_identity(uint32_t identity, HostFileId& file);

@@ -99,8 +99,10 @@ struct DosFindData {
     char name[13];      // upper-case 8.3 name, for example "MYLEVEL.WAD"
     uint8_t attributes; // DOS_ATTR_ bits
     uint32_t size;      // file size in bytes (0 for a directory)
-    int16_t search;     // the platform's handle of the search; not for the caller
-    int16_t position;   // the platform's position in the search; not for the caller
+    uint32_t
+        identity;   // the file itself for the whole run (see dos_file_name_now); 0 for a directory
+    int16_t search; // the platform's handle of the search; not for the caller
+    int16_t position; // the platform's position in the search; not for the caller
 };
 
 // Searches a directory for names matching a DOS pattern ("*.WAD", "*.*", optionally with
@@ -109,6 +111,25 @@ struct DosFindData {
 // order of their DOS names. False when nothing (more) matches.
 bool dos_find_first(const char* pattern, uint8_t attribute_mask, DosFindData* found);
 bool dos_find_next(DosFindData* found);
+
+// A file keeps the identity a search gave it for the whole run, whatever name it has or
+// loses: the host's names of long-named files are aliases numbered in the order the host
+// lists a directory, and they move when that directory changes. This is the name the file
+// has now in the directory (a DOS path, such as "C:." or "D:\WADS"), as a fresh look at
+// the directory names it; false when the directory holds the file no longer.
+bool dos_file_name_now(const char* directory, uint32_t identity,
+                       char (&name)[sizeof DosFindData::name]);
+
+// dos_file_name_now for count files of one directory with one look at it: names[i] is the
+// name of identities[i], empty for a file the directory holds no longer. False, with every
+// name empty, when the directory cannot be read.
+bool dos_file_names_now(const char* directory, const uint32_t* identities, int count,
+                        char (*names)[sizeof DosFindData::name]);
+
+// False when the file cannot lie in the directory at all, being on another device than the
+// directory is now: a disk mounted again may come back under another device number, and an
+// identity from before then says nothing about its files.
+bool dos_file_may_lie_in(const char* directory, uint32_t identity);
 
 // Sets a file's attributes (0 = none: no longer read-only).
 bool dos_set_attributes(const char* path, uint8_t attributes);
@@ -162,6 +183,26 @@ bool dos_close(DosFile* file);
 
 // Closes every open file; writes not yet closed are abandoned (the old files stay).
 void dos_close_all();
+
+// ---------------------------------------------------------------------------------------
+// Notes about a file of the drives, kept on the host beside the machine, never on the drives
+// (a file there would be listed, and would renumber the aliases of its directory). They
+// say which file each line of that file named when it was last written.
+
+// One line's note: the number the caller finds the line by (the key, such as a hash of the
+// line's text that names the file), and that file.
+struct DosFileNote {
+    uint64_t key;
+    uint32_t identity; // as DosFindData::identity
+};
+
+// The notes kept for the file at the DOS path, at most capacity of them: how many were
+// read. 0 when none are kept for it, or they cannot be read whole.
+int dos_read_file_notes(const char* path, DosFileNote* notes, int capacity);
+
+// Keeps these notes for the file at the DOS path in place of those kept before. False when
+// they cannot be kept; nothing else depends on them.
+bool dos_keep_file_notes(const char* path, const DosFileNote* notes, int count);
 
 // ---------------------------------------------------------------------------------------
 // BIOS keyboard (interrupt 0x16)

@@ -1,8 +1,11 @@
 #include "screen/page_drawing.h"
 
+#include "catalogue/wad_files.h"
 #include "driver/program_state.h"
 #include "screen/text_grid.h"
 #include "screen/wad_list_page.h"
+
+#include <utility>
 
 namespace {
 
@@ -182,6 +185,9 @@ void draw_page_arrows(int16_t hover_arrow) {
 }
 
 void draw_wad_page() {
+    if (!std::exchange(program_state.wad_names_fresh, false)) {
+        follow_wad_files(program_state.current_page * WADS_PER_PAGE, WADS_PER_PAGE);
+    }
     for (int16_t position = 1; position <= WADS_PER_PAGE; ++position) {
         draw_wad_cell(position);
     }

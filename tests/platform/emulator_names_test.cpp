@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -35,9 +34,8 @@ std::string without_slash(const std::string& name) {
 }
 
 std::string set_name(size_t index) {
-    char text[8];
-    std::snprintf(text, sizeof text, "N%03zu", index);
-    return text;
+    std::string text = std::to_string(index);
+    return "N" + std::string(text.size() < 3 ? 3 - text.size() : 0, '0') + text;
 }
 
 // Entry i of a set is i + 1 bytes long, or holds one file of that length.

@@ -144,6 +144,7 @@ TEST(ScriptParse, ErrorsNameTheirLine) {
         {"idle 1000000000\n", "line 1: idle takes a number"},
         {"snap\n", "line 1: snap takes one path"},
         {"snap a b\n", "line 1: snap takes one path"},
+        {"wait\n", "line 1: wait takes one path"},
         {" # not a comment\n", "line 1: unknown event \"#\""},
     };
     for (const Case& c : cases) {

@@ -4,12 +4,15 @@
 // launcher meant.
 #include "play/play_launch.h"
 #include "play/play_session.h"
+#include "support/host_changes.h"
 #include "support/wad_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -124,9 +127,18 @@ std::string relative_to(const TempDrives& drives, const std::string& host_file) 
     return fs::relative(host_file, fs::canonical(drives.root)).string();
 }
 
-void check_game_run(const DosboxCase& c) {
+// A change of the host made while the page is open, before ENTER.
+using HostChange = std::function<void(const TempDrives&)>;
+
+void check_game_run(const DosboxCase& c, const HostChange& change = {}) {
     TempDrives drives;
     make_collection(drives, c);
+    std::unique_ptr<HostPause> pause;
+    std::string at_pause;
+    if (change) {
+        pause = std::make_unique<HostPause>(drives.root / "pause", [&] { change(drives); });
+        at_pause = pause->script_line();
+    }
     PlayRunOptions options;
     options.args = {"--once", c.runner};
     fs::path other = drives.root / "other";
@@ -138,8 +150,11 @@ void check_game_run(const DosboxCase& c) {
         options.args.push_back("--dosbox-conf=" + (drives.root / "player.conf").string());
     }
     options.cwd = drives.c / c.start_dir;
-    options.script = std::string(c.keys) + "key ENTER\n";
+    options.script = std::string(c.keys) + at_pause + "key ENTER\n";
     PlaySession session = run_play(drives, options, DOSBOX_RUN_SECONDS);
+    if (pause) {
+        ASSERT_TRUE(pause->changed()) << c.name << ": the page never reached the pause";
+    }
     ASSERT_EQ(session.exit_code, 0) << c.name << ": DOSBox did not end by itself\n"
                                     << session.output;
 
@@ -173,6 +188,22 @@ TEST(DosboxRunner, TheGameStartsInItsDirectoryWithTheFilesTheLauncherMeant) {
 TEST(DosboxRunner, ClashingLongNamesNameTheChosenFilesInDosbox) {
     const DosboxCase clash = CLASH_CASE;
     check_game_run(clash);
+}
+
+// A download finishing while the page is open gives the chosen files other aliases; the
+// launch files name them by the aliases they have then, as DOSBox opens them.
+TEST(DosboxRunner, FilesArrivingWhileThePageIsOpenLeaveTheChosenFilesChosen) {
+    check_game_run(CLASH_CASE, [](const TempDrives& drives) {
+        const fs::path games = drives.d / "GAMES";
+        const std::map<std::string, std::string> before = dos_names_of(games);
+        for (int i = 0;
+             i < 40 && dos_names_of(games)["Long Name One.wad"] == before.at("Long Name One.wad");
+             ++i) {
+            write_file(games / ("Long Name New" + std::to_string(i) + ".wad"),
+                       make_wad(map_lumps(9)) + "arrived " + std::to_string(i));
+        }
+        ASSERT_NE(dos_names_of(games)["Long Name One.wad"], before.at("Long Name One.wad"));
+    });
 }
 
 // One machine hosts an IPX game, the other joins it: the joiner's DOSBox connects to the

@@ -119,6 +119,9 @@ std::vector<std::string> child_environment(const TempDrives& drives, const RunOp
     if (!has_setting(options, "VELMORA_DRIVES")) {
         env.push_back("VELMORA_DRIVES=" + drives.drives_setting());
     }
+    if (!has_setting(options, "XDG_STATE_HOME")) {
+        env.push_back("XDG_STATE_HOME=" + drives.state_home().string());
+    }
     if (options.use_script && !has_setting(options, "VELMORA_INPUT")) {
         env.push_back("VELMORA_INPUT=" + script.string());
     }
@@ -243,6 +246,8 @@ InProcessMachine::InProcessMachine(const fs::path& cwd,
     fs::current_path(cwd.empty() ? drives.c : cwd);
     env.emplace_back("VELMORA_DRIVES", drives.drives_setting());
     env.emplace_back("VELMORA_DISPLAY", "headless");
+    // A setting the test gives comes later and wins.
+    env.insert(env.begin(), {"XDG_STATE_HOME", drives.state_home().string()});
     for (const auto& [key, value] : env) {
         setenv(key.c_str(), value.c_str(), 1);
         set_names.push_back(key);

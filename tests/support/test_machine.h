@@ -21,6 +21,9 @@ struct TempDrives {
 
     // The VELMORA_DRIVES value mapping C:, D: and E: to the three directories.
     std::string drives_setting() const;
+    // The host's state directory for the program's runs (XDG_STATE_HOME), outside the
+    // drives.
+    fs::path state_home() const { return root / "state"; }
 
     fs::path root;
     fs::path c;

@@ -1,0 +1,306 @@
+#include "catalogue/catalogue_notes.h"
+
+#include "catalogue/wad_files.h"
+#include "driver/fatal_exit.h"
+#include "driver/program_state.h"
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+
+namespace {
+
+using FileName = char[sizeof DosFindData::name];
+
+// A catalogue holds at most one line for each record of a full list.
+struct NoteSet {
+    DosFileNote notes[WAD_LIST_CAPACITY];
+    int count;
+    int16_t by_key[WAD_LIST_CAPACITY]; // the notes in the order of their keys
+    bool ordered;                      // by_key is made
+};
+
+std::unique_ptr<NoteSet> new_note_set() {
+    NoteSet* set = new (std::nothrow) NoteSet;
+    if (set == nullptr) {
+        out_of_memory();
+    }
+    set->count = 0;
+    set->ordered = false;
+    return std::unique_ptr<NoteSet>(set);
+}
+
+// The key stands for a catalogue line's first three parts, drive, directory and file name,
+// the names in upper case as the catalogue compares them: a hash (FNV-1a) of their text.
+uint64_t line_key(const WadRecord& fields) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    auto add = [&](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL; };
+    add(static_cast<char>(fields.drive));
+    for (const char* part : {fields.directory, fields.file_name}) {
+        add(' ');
+        for (const char* c = part; *c != '\0'; ++c) {
+            add(ascii_upper(*c));
+        }
+    }
+    return hash;
+}
+
+void add_note(NoteSet& set, const WadRecord& fields, uint32_t identity) {
+    if (identity != 0 && set.count < WAD_LIST_CAPACITY) {
+        set.notes[set.count].key = line_key(fields);
+        set.notes[set.count].identity = identity;
+        ++set.count;
+    }
+}
+
+void order_by_key(NoteSet& set) {
+    set.ordered = true;
+    for (int16_t i = 0; i < set.count; ++i) {
+        set.by_key[i] = i;
+    }
+    std::sort(set.by_key, set.by_key + set.count, [&](int16_t first, int16_t second) {
+        return set.notes[first].key < set.notes[second].key;
+    });
+}
+
+// The file noted for a line, 0 for a line without a note. The notes mostly stand in the
+// order of the lines, so the note at the line's own place is tried first; the search by
+// key is made only when it misses.
+uint32_t noted_file(NoteSet& set, const WadRecord& fields, size_t place) {
+    uint64_t key = line_key(fields);
+    if (place < static_cast<size_t>(set.count) && set.notes[place].key == key) {
+        return set.notes[place].identity;
+    }
+    if (!set.ordered) {
+        order_by_key(set);
+    }
+    const int16_t* begin = set.by_key;
+    const int16_t* end = begin + set.count;
+    const int16_t* found = std::lower_bound(
+        begin, end, key, [&](int16_t note, uint64_t k) { return set.notes[note].key < k; });
+    return found != end && set.notes[*found].key == key ? set.notes[*found].identity : 0;
+}
+
+int compare_directory(const WadRecord& first, const WadRecord& second) {
+    if (first.drive != second.drive) {
+        return first.drive < second.drive ? -1 : 1;
+    }
+    return compare_ignoring_case(first.directory, second.directory);
+}
+
+bool same_location(const WadRecord& first, const WadRecord& second) {
+    return compare_directory(first, second) == 0 &&
+           same_ignoring_case(first.file_name, second.file_name);
+}
+
+WadRecord fields_of(const CatalogueText& catalogue, const CatalogueLine& line) {
+    WadRecord fields;
+    line_fields(catalogue, line, &fields);
+    return fields;
+}
+
+// The noted lines of one directory, order[from] to order[to - 1], asked for their files'
+// names with one look at the directory.
+void find_noted_files(CatalogueText& catalogue, const std::vector<size_t>& order, size_t from,
+                      size_t to) {
+    std::vector<uint32_t> identities;
+    for (size_t i = from; i < to; ++i) {
+        identities.push_back(catalogue.lines[order[i]].identity);
+    }
+    std::vector<FileName> names(identities.size());
+    char directory[PATH_TEXT_SIZE + 2];
+    if (!wad_directory_path(fields_of(catalogue, catalogue.lines[order[from]]), directory,
+                            sizeof directory)) {
+        return;
+    }
+    dos_file_names_now(directory, identities.data(), static_cast<int>(identities.size()),
+                       names.data());
+    for (size_t i = from; i < to; ++i) {
+        CatalogueLine& line = catalogue.lines[order[i]];
+        std::snprintf(line.name_now, sizeof line.name_now, "%s", names[i - from]);
+        line.present = line.name_now[0] != '\0';
+    }
+}
+
+// The records in the order of their files' identities.
+std::vector<const WadRecord*> records_by_identity() {
+    const WadList& wads = program_state.wads;
+    std::vector<const WadRecord*> records(wads.items, wads.items + wads.count);
+    std::sort(records.begin(), records.end(), [](const WadRecord* a, const WadRecord* b) {
+        return a->file_identity < b->file_identity;
+    });
+    return records;
+}
+
+// The scan has just listed the files of its directories: a noted file it found has the name
+// its record holds.
+void find_listed_file(const std::vector<const WadRecord*>& records, CatalogueLine& line,
+                      const WadRecord& fields) {
+    auto found = std::lower_bound(records.begin(), records.end(), line.identity,
+                                  [](const WadRecord* record, uint32_t identity) {
+                                      return record->file_identity < identity;
+                                  });
+    for (; line.identity != 0 && found != records.end() && (*found)->file_identity == line.identity;
+         ++found) {
+        if (compare_directory(**found, fields) == 0) {
+            std::snprintf(line.name_now, sizeof line.name_now, "%.*s",
+                          static_cast<int>(sizeof line.name_now - 1), (*found)->file_name);
+            line.present = true;
+            return;
+        }
+    }
+}
+
+std::string_view directory_text(const CatalogueText& catalogue, const CatalogueLine& line) {
+    size_t length =
+        std::min(line.directory_end - line.directory_begin, sizeof WadRecord::directory - 1);
+    return std::string_view(catalogue.text).substr(line.directory_begin, length);
+}
+
+bool directory_before(const CatalogueText& catalogue, const CatalogueLine& first,
+                      const CatalogueLine& second) {
+    if (first.drive != second.drive) {
+        return first.drive < second.drive;
+    }
+    std::string_view a = directory_text(catalogue, first);
+    std::string_view b = directory_text(catalogue, second);
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(ascii_upper(x)) <
+               static_cast<unsigned char>(ascii_upper(y));
+    });
+}
+
+// Noted files the scan did not list (all of them without the search) are looked for in
+// their directories.
+void find_unlisted_files(CatalogueText& catalogue) {
+    const std::vector<CatalogueLine>& lines = catalogue.lines;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].identity != 0 && !lines[i].present) {
+            order.push_back(i);
+        }
+    }
+    auto before = [&](size_t first, size_t second) {
+        return directory_before(catalogue, lines[first], lines[second]);
+    };
+    std::sort(order.begin(), order.end(), before);
+    for (size_t from = 0; from < order.size();) {
+        size_t to = from + 1;
+        while (to < order.size() && !before(order[from], order[to])) {
+            ++to;
+        }
+        find_noted_files(catalogue, order, from, to);
+        from = to;
+    }
+}
+
+// A noted file that has gone leaves its line naming whatever has the name now. A note of
+// a disk that came back under another device number says nothing, and its line stays.
+bool names_another_file(const CatalogueLine& line, const WadRecord& fields) {
+    char directory[PATH_TEXT_SIZE + 2];
+    if (line.identity == 0 || line.present ||
+        !wad_directory_path(fields, directory, sizeof directory) ||
+        !dos_file_may_lie_in(directory, line.identity)) {
+        return false;
+    }
+    return !name_is_free_or_own(fields, line.identity);
+}
+
+// The lines that moved, with the files they are noted for.
+struct MovedLine {
+    WadRecord fields;
+    uint32_t identity;
+};
+
+bool taken_by_moved_line(const std::vector<MovedLine>& moved, const CatalogueLine& line,
+                         const WadRecord& fields) {
+    return std::any_of(moved.begin(), moved.end(), [&](const MovedLine& other) {
+        return other.identity != line.identity && same_location(other.fields, fields);
+    });
+}
+
+void keep_notes(const char* catalogue_name, const NoteSet& set) {
+    // Notes that cannot be kept leave the next start as it would be without them.
+    dos_keep_file_notes(catalogue_name, set.notes, set.count);
+}
+
+} // namespace
+
+void line_fields(const CatalogueText& catalogue, const CatalogueLine& line, WadRecord* fields) {
+    fields->drive = line.drive;
+    std::string_view directory = directory_text(catalogue, line);
+    std::memcpy(fields->directory, directory.data(), directory.size());
+    fields->directory[directory.size()] = '\0';
+    if (line.moved) {
+        std::snprintf(fields->file_name, sizeof fields->file_name, "%s", line.name_now);
+    } else {
+        size_t length = std::min(line.name_end - line.name_begin, sizeof fields->file_name - 1);
+        std::memcpy(fields->file_name, catalogue.text.data() + line.name_begin, length);
+        fields->file_name[length] = '\0';
+    }
+    std::memcpy(fields->description, line.description, sizeof fields->description);
+}
+
+CatalogueMending mend_catalogue_lines(const char* catalogue_name, CatalogueText& catalogue) {
+    std::unique_ptr<NoteSet> set = new_note_set();
+    set->count = dos_read_file_notes(catalogue_name, set->notes, WAD_LIST_CAPACITY);
+    if (set->count == 0) {
+        return CATALOGUE_WITHOUT_NOTES;
+    }
+    std::vector<CatalogueLine>& lines = catalogue.lines;
+    std::vector<const WadRecord*> records = records_by_identity();
+    bool any_unlisted = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        WadRecord fields = fields_of(catalogue, lines[i]);
+        lines[i].identity = noted_file(*set, fields, i);
+        find_listed_file(records, lines[i], fields);
+        any_unlisted = any_unlisted || (lines[i].identity != 0 && !lines[i].present);
+    }
+    if (any_unlisted) {
+        find_unlisted_files(catalogue);
+    }
+    std::vector<MovedLine> moved;
+    for (CatalogueLine& line : lines) {
+        if (line.present) {
+            WadRecord fields = fields_of(catalogue, line);
+            line.moved = !same_ignoring_case(line.name_now, fields.file_name);
+            if (line.moved) {
+                moved.push_back({fields_of(catalogue, line), line.identity});
+            }
+        }
+    }
+    bool changed = !moved.empty();
+    for (CatalogueLine& line : lines) {
+        bool may_go = !moved.empty() || (line.identity != 0 && !line.present);
+        if (may_go && !line.moved) {
+            WadRecord fields = fields_of(catalogue, line);
+            line.dropped =
+                taken_by_moved_line(moved, line, fields) || names_another_file(line, fields);
+            changed = changed || line.dropped;
+        }
+    }
+    return changed ? CATALOGUE_MENDED : CATALOGUE_AS_NOTED;
+}
+
+void note_catalogue_lines(const char* catalogue_name, const CatalogueText& catalogue) {
+    std::unique_ptr<NoteSet> set = new_note_set();
+    for (const CatalogueLine& line : catalogue.lines) {
+        if (!line.dropped) {
+            add_note(*set, fields_of(catalogue, line), line.identity);
+        }
+    }
+    keep_notes(catalogue_name, *set);
+}
+
+void note_catalogue_records(const char* catalogue_name) {
+    std::unique_ptr<NoteSet> set = new_note_set();
+    const WadList& wads = program_state.wads;
+    for (int i = 0; i < wads.count; ++i) {
+        add_note(*set, *wads.items[i], wads.items[i]->file_identity);
+    }
+    keep_notes(catalogue_name, *set);
+}

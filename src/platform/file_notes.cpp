@@ -1,0 +1,214 @@
+// The notes about files of the drives live under the host's state directory
+// ($XDG_STATE_HOME/velmora2, by default ~/.local/state/velmora2), one file for each noted
+// file, named by a hash of its host path and holding that path to tell two apart:
+//
+//     velmora2 file notes
+//     /home/pat/dos/WADS.DSC
+//     2049 1311021 1766698000123456789 4181920937467285327    (device, inode, birth, key)
+#include "platform/host_drives.h"
+#include "platform/host_output.h"
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view NOTES_HEADER = "velmora2 file notes";
+// Notes are a few hundred kilobytes at most: a thousand lines of a catalogue.
+constexpr off_t NOTES_SIZE_LIMIT = 4 << 20;
+
+// The state directory of the host's user; empty when the host gives none.
+std::string state_directory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') {
+        return std::string(state) + "/velmora2";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return std::string(home) + "/.local/state/velmora2";
+    }
+    return "";
+}
+
+uint64_t path_hash(const std::string& path) {
+    uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a
+    for (unsigned char c : path) {
+        hash = (hash ^ c) * 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+struct NotesPlace {
+    std::string noted;     // the host path of the noted file
+    std::string directory; // the state directory
+    std::string file;      // the notes' file in it
+};
+
+bool notes_place(const char* dos_path, NotesPlace& place) {
+    HostPath found;
+    place.directory = state_directory();
+    if (place.directory.empty() || !host_find_path(dos_path, found) || found.is_directory) {
+        return false;
+    }
+    place.noted = found.host;
+    char name[32];
+    std::snprintf(name, sizeof name, "/notes-%016" PRIx64, path_hash(place.noted));
+    place.file = place.directory + name;
+    return true;
+}
+
+bool read_whole(const std::string& path, std::string& text) {
+    HostFd file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info;
+    if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > NOTES_SIZE_LIMIT) {
+        return false;
+    }
+    text.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t got = read(file.fd, text.data() + done, text.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+std::string notes_text(const std::string& noted, const DosFileNote* notes, int count) {
+    std::string text = std::string(NOTES_HEADER) + "\n" + noted + "\n";
+    for (int i = 0; i < count; ++i) {
+        HostFileId file;
+        if (!host_file_of_identity(notes[i].identity, file)) {
+            continue;
+        }
+        char line[96];
+        char* end = line;
+        for (uint64_t number : {file.device, file.inode, file.birth, notes[i].key}) {
+            end = std::to_chars(end, line + sizeof line, number).ptr;
+            *end++ = ' ';
+        }
+        end[-1] = '\n';
+        text.append(line, static_cast<size_t>(end - line));
+    }
+    return text;
+}
+
+// Takes the next line of text from at; false at the end.
+bool next_line(const std::string& text, size_t& at, std::string_view& line) {
+    if (at >= text.size()) {
+        return false;
+    }
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+        return false; // a file cut short
+    }
+    line = std::string_view(text).substr(at, end - at);
+    at = end + 1;
+    return true;
+}
+
+// A number and the blank after it, or the end of the line after the last.
+bool parse_number(std::string_view& line, uint64_t& value) {
+    const char* end = line.data() + line.size();
+    auto [stop, error] = std::from_chars(line.data(), end, value);
+    if (error != std::errc() || stop == line.data() || (stop != end && *stop != ' ')) {
+        return false;
+    }
+    line.remove_prefix(static_cast<size_t>(stop - line.data()) + (stop != end ? 1 : 0));
+    return true;
+}
+
+bool parse_note(std::string_view line, DosFileNote& note) {
+    HostFileId file;
+    if (!parse_number(line, file.device) || !parse_number(line, file.inode) ||
+        !parse_number(line, file.birth) || !parse_number(line, note.key) || !line.empty()) {
+        return false;
+    }
+    note.identity = host_identity_of(file);
+    return true;
+}
+
+int parse_notes(const std::string& text, const std::string& noted, DosFileNote* notes,
+                int capacity) {
+    size_t at = 0;
+    std::string_view line;
+    if (!next_line(text, at, line) || line != NOTES_HEADER || !next_line(text, at, line) ||
+        line != noted) {
+        return 0;
+    }
+    int count = 0;
+    while (count < capacity && next_line(text, at, line)) {
+        if (!parse_note(line, notes[count])) {
+            return 0;
+        }
+        ++count;
+    }
+    return count;
+}
+
+bool make_directories(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+    }
+}
+
+// Written beside the old notes and renamed over them, so a reader finds old or new. They
+// are not synced: notes lost to a crash only leave the next start as it would be without.
+bool replace_file(const NotesPlace& place, const std::string& text) {
+    std::string temp = place.file + ".new" + std::to_string(getpid());
+    HostFd file(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    bool written = file.fd >= 0 && write_all(file.fd, text.data(), text.size());
+    written = file.fd >= 0 && close(std::exchange(file.fd, -1)) == 0 && written;
+    if (!written || rename(temp.c_str(), place.file.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int dos_read_file_notes(const char* path, DosFileNote* notes, int capacity) {
+    NotesPlace place;
+    std::string text;
+    if (path == nullptr || notes == nullptr || !notes_place(path, place) ||
+        !read_whole(place.file, text)) {
+        return 0;
+    }
+    return parse_notes(text, place.noted, notes, capacity);
+}
+
+bool dos_keep_file_notes(const char* path, const DosFileNote* notes, int count) {
+    NotesPlace place;
+    if (path == nullptr || notes == nullptr || !notes_place(path, place)) {
+        return false;
+    }
+    std::string text = notes_text(place.noted, notes, count);
+    std::string old;
+    if (read_whole(place.file, old) && old == text) {
+        return true;
+    }
+    return make_directories(place.directory) && replace_file(place, text);
+}
