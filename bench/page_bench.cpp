@@ -9,6 +9,9 @@
 #include "support/test_machine.h"
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -90,15 +93,33 @@ std::vector<Text> page_texts(int page) {
     return texts;
 }
 
+// The page's WADs lie in one directory, which a page turn looks at once for the names its
+// files have now: the floor of that look lists the directory through a handle.
+void list_directory(const char* path) {
+    int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    char buffer[32768];
+    while (getdents64(fd, buffer, sizeof buffer) > 0) {
+    }
+    close(fd);
+}
+
 // The floor as the page code had the VGA services, one call a character (by_text 0), and
-// a stricter one, one call a text (by_text 1).
+// a stricter one, one call a text (by_text 1); with look 1, also one listing of the
+// directory the page's WADs lie in.
 void BM_RedrawFloor(benchmark::State& state) {
     PageSetUp set_up;
     const std::vector<Text> pages[2] = {page_texts(0), page_texts(1)};
     bool by_text = state.range(0) != 0;
+    bool look = state.range(1) != 0;
     int page = 0;
     for (auto _ : state) {
         page = 1 - page;
+        if (look) {
+            list_directory(".");
+        }
         for (const Text& text : pages[page]) {
             vga_set_position(text.row, text.column);
             vga_set_colour(text.colour);
@@ -113,6 +134,11 @@ void BM_RedrawFloor(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_RedrawFloor)->ArgName("by_text")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawFloor)
+    ->ArgNames({"by_text", "look"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -77,11 +77,14 @@ redraw() {
         awk -F, '$1 ~ /_median"$/ { gsub(/"/, "", $1); median[$1] = $3 }
             END {
                 page = median["BM_PageRedraw_median"]
-                by_char = median["BM_RedrawFloor/by_text:0_median"]
-                by_text = median["BM_RedrawFloor/by_text:1_median"]
-                printf "redraw: %.2f us against the floor of one call a character %.2f us, " \
-                       "ratio %.2f; against one call a text %.2f us, ratio %.2f (%d repetitions)\n",
-                       page, by_char, page / by_char, by_text, page / by_text, rounds
+                by_char = median["BM_RedrawFloor/by_text:0/look:0_median"]
+                by_text = median["BM_RedrawFloor/by_text:1/look:0_median"]
+                looked = median["BM_RedrawFloor/by_text:0/look:1_median"]
+                printf "redraw: %.2f us; ratio %.2f to the floor of one call a character " \
+                       "(%.2f us), %.2f to one call a text (%.2f us), %.2f to one call a " \
+                       "character and one listing of the directory (%.2f us); %d repetitions\n",
+                       page, page / by_char, by_char, page / by_text, by_text, page / looked,
+                       looked, rounds
             }' rounds="$rounds"
 }
 
