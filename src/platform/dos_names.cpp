@@ -334,7 +334,11 @@ void assign_dos_names(std::vector<DosNamedEntry>& entries) {
     for (size_t i = 0; i < entries.size(); ++i) {
         // A name that still ends in a dot, from two final dots, cannot be written at all.
         entries[i].reachable = opened[i] && is_dos_name(names[i]);
-        copy_name(entries[i].reachable ? names[i] : std::string(), entries[i].dos_name);
+        if (entries[i].reachable) {
+            copy_name(names[i], entries[i].dos_name);
+        } else {
+            entries[i].dos_name[0] = '\0';
+        }
     }
 }
 
