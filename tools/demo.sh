@@ -20,7 +20,7 @@ how_to_play() {
     echo "there with the WADs and options of the page. To play them on this machine, run the"
     echo "page through velmora-play, which starts the game when Enter has written them: with"
     echo "Freedoom and chocolate-doom (sudo apt install chocolate-doom freedoom),"
-    echo "    cd $demo/c && VELMORA_DRIVES=C=$demo/c $build/velmora-play --runner=native"
+    echo "    cd $demo/c && $build/velmora-play"
     echo "or, with your own DOS game in DOSBox, with --runner=dosbox (see the README)."
 }
 

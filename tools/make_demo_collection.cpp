@@ -1,13 +1,17 @@
-// Writes a small demo collection: a few WAD files (header and lump directory only) in a
-// tree of directories, and a configuration file that names them.
+// Writes a small demo collection: a few WAD files in a tree of directories, and a
+// configuration file that names them. With Freedoom installed, the maps and other lumps
+// are Freedoom's, so that a source port plays the chosen WADs; without it they are names
+// only, enough for the launcher.
 //
 //     make_demo_collection DIR
 //
 // DIR becomes drive C: of the demo; VELMORA2.CFG is written at its top.
-#include <cstdint>
+#include "wad_bytes.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,45 +19,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const FREEDOOM2 = "/usr/share/games/doom/freedoom2.wad";
+
 struct DemoWad {
     const char* path;
-    std::vector<std::string> lumps;
+    std::vector<int> maps;          // Freedoom's maps 1, 2, ... as these numbers
+    std::vector<std::string> lumps; // lumps taken from Freedoom by name
 };
 
-std::vector<std::string> map(int number) {
-    char marker[8];
-    std::snprintf(marker, sizeof marker, "MAP%02d", number);
-    return {marker, "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"};
+std::string read_bytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
-    std::vector<std::string> all;
-    for (auto& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
+// A map marker and the level lumps after it, of Freedoom's map number as the demo's map.
+void add_map(const std::string& freedoom, int number, int as_map,
+             std::vector<LumpWithData>& lumps) {
+    std::vector<LumpWithData> map = map_of_wad(freedoom, number, as_map);
+    if (map.empty()) {
+        char marker[8];
+        std::snprintf(marker, sizeof marker, "MAP%02d", as_map);
+        for (const std::string& name : std::vector<std::string>{
+                 marker, "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"}) {
+            map.push_back({name, ""});
+        }
     }
-    return all;
+    lumps.insert(lumps.end(), map.begin(), map.end());
 }
 
-void put_u32(std::string& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+std::string wad_bytes(const DemoWad& wad, const std::string& freedoom) {
+    std::vector<LumpWithData> lumps;
+    for (size_t i = 0; i < wad.maps.size(); ++i) {
+        add_map(freedoom, static_cast<int>(i) + 1, wad.maps[i], lumps);
     }
-}
-
-// Map markers carry no data; every other lump points just past the header.
-std::string wad_bytes(const std::vector<std::string>& lumps) {
-    std::string out = "PWAD";
-    put_u32(out, static_cast<uint32_t>(lumps.size()));
-    put_u32(out, 12);
-    for (const std::string& name : lumps) {
-        bool marker = name.rfind("MAP", 0) == 0;
-        put_u32(out, marker ? 0 : 12);
-        put_u32(out, 0);
-        std::string padded = name.substr(0, 8);
-        padded.resize(8, '\0');
-        out += padded;
+    for (const std::string& name : wad.lumps) {
+        std::string data;
+        lump_of_wad(freedoom, name, data);
+        lumps.push_back({name, data});
     }
-    return out;
+    return make_wad_with_data(lumps);
 }
 
 void write(const fs::path& path, const std::string& bytes) {
@@ -76,18 +80,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     fs::path root = argv[1];
+    std::string freedoom = read_bytes(FREEDOOM2);
     const std::vector<DemoWad> wads = {
-        {"WADS/CASTLE.WAD", join({map(1), map(2), map(3), map(5), {"DSPISTOL", "D_RUNNIN"}})},
-        {"WADS/TUNES.WAD", {"D_RUNNIN", "D_STALKS", "D_COUNTD"}},
-        {"WADS/Sound Pack.wad", {"DSPISTOL", "DPPISTOL", "DSSHOTGN"}},
-        {"WADS/LEVELS/HELL.WAD", join({map(7), map(8), {"TROOA1", "BOSSBACK"}})},
-        {"WADS/LEVELS/ARENA.WAD", join({map(1), {"PLAYPAL", "COLORMAP"}})},
-        {"WADS/LEVELS/OLD/GFX.WAD", {"TITLEPIC", "INTERPIC", "S_START"}},
+        {"WADS/CASTLE.WAD", {1, 2, 3, 5}, {"DSPISTOL", "D_RUNNIN"}},
+        {"WADS/TUNES.WAD", {}, {"D_RUNNIN", "D_STALKS", "D_COUNTD"}},
+        {"WADS/Sound Pack.wad", {}, {"DSPISTOL", "DPPISTOL", "DSSHOTGN"}},
+        {"WADS/LEVELS/HELL.WAD", {7, 8}, {"TROOA1", "BOSSBACK"}},
+        {"WADS/LEVELS/ARENA.WAD", {1}, {"PLAYPAL", "COLORMAP"}},
+        {"WADS/LEVELS/OLD/GFX.WAD", {}, {"TITLEPIC", "INTERPIC", "S_START"}},
     };
     for (const DemoWad& wad : wads) {
-        write(root / wad.path, wad_bytes(wad.lumps));
+        write(root / wad.path, wad_bytes(wad, freedoom));
     }
     write(root / "VELMORA2.CFG", CONFIG);
-    std::printf("demo collection written to %s\n", root.c_str());
+    std::printf("demo collection written to %s%s\n", root.c_str(),
+                freedoom.empty() ? " (without Freedoom: its maps are names only)" : "");
     return 0;
 }

@@ -9,7 +9,7 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-"$top/build-fuzz"}
 seconds=${FUZZ_SECONDS:-60}
-targets="config wad catalogue script previous_launch names"
+targets="config wad catalogue script previous_launch names titles play"
 
 CXX=clang++ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
     -DBUILD_TESTING=OFF -DVELMORA_WERROR=ON >/dev/null

@@ -26,3 +26,6 @@ inline constexpr std::string_view CONTENT_NO_MAPS_PREFIX = "-         ";
 
 // A map list is padded to this width before the letters.
 inline constexpr size_t CONTENT_MAP_LIST_WIDTH = 10;
+
+// Maps above this count as maps but are never listed.
+inline constexpr int CONTENT_LISTED_MAP_MAX = 99;

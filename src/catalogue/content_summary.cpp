@@ -9,9 +9,6 @@
 
 namespace {
 
-// Maps 100 to 112 count as maps but are never listed.
-constexpr int LISTED_MAP_MAX = 99;
-
 struct SummaryText {
     char* text;
     size_t length;
@@ -45,12 +42,12 @@ void pad_with_spaces(SummaryText& summary, size_t width) {
 // Consecutive maps form one run even across the boundaries of the masks.
 void append_map_list(SummaryText& summary, const WadRecord* record) {
     bool first_run = true;
-    for (int number = 1; number <= LISTED_MAP_MAX; ++number) {
+    for (int number = 1; number <= CONTENT_LISTED_MAP_MAX; ++number) {
         if (!has_map(record, number)) {
             continue;
         }
         int last = number;
-        while (last < LISTED_MAP_MAX && has_map(record, last + 1)) {
+        while (last < CONTENT_LISTED_MAP_MAX && has_map(record, last + 1)) {
             ++last;
         }
         append_map_number(summary, first_run ? 'M' : ',', number);

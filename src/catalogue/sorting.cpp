@@ -1,5 +1,6 @@
 #include "catalogue/sorting.h"
 
+#include "catalogue/shown_descriptions.h"
 #include "catalogue/wad_records.h"
 #include "driver/program_state.h"
 
@@ -8,22 +9,25 @@
 
 namespace {
 
-// A record and its place before the sort, so that equal keys keep their order.
+// A record, its key and its place before the sort, so that equal keys keep their order.
+// The key of the sort by description is what the page shows.
 struct SortEntry {
     WadRecord* record;
+    const char* key;
     int16_t place;
 };
 
-// memcmp compares bytes as unsigned values, and no case is folded.
-int compare_keys(const WadRecord* first, const WadRecord* second) {
-    if (program_state.sort_by_name != 0) {
-        return std::memcmp(first->short_name, second->short_name, SHORT_NAME_LENGTH);
-    }
-    return std::memcmp(first->description, second->description, DESCRIPTION_LENGTH);
+size_t key_length() {
+    return program_state.sort_by_name != 0 ? SHORT_NAME_LENGTH : DESCRIPTION_LENGTH;
 }
 
+const char* sort_key(WadRecord* record) {
+    return program_state.sort_by_name != 0 ? record->short_name : shown_description(record);
+}
+
+// memcmp compares bytes as unsigned values, and no case is folded.
 bool comes_before(const SortEntry& first, const SortEntry& second) {
-    int order = compare_keys(first.record, second.record);
+    int order = std::memcmp(first.key, second.key, key_length());
     return order != 0 ? order < 0 : first.place < second.place;
 }
 
@@ -38,7 +42,7 @@ void sort_wad_list() {
     WadList& list = program_state.wads;
     SortEntry entries[WAD_LIST_CAPACITY];
     for (int16_t i = 0; i < list.count; ++i) {
-        entries[i] = {list.items[i], i};
+        entries[i] = {list.items[i], sort_key(list.items[i]), i};
     }
     std::sort(entries, entries + list.count, comes_before);
     for (int i = 0; i < list.count; ++i) {

@@ -32,6 +32,11 @@ inline void copy_text(char* field, size_t size, const char* text) {
     field[length] = '\0';
 }
 
+// Whether a record's title has been looked up, and whether it has one.
+constexpr uint8_t TITLE_NOT_LOOKED_UP = 0;
+constexpr uint8_t TITLE_NONE = 1;
+constexpr uint8_t TITLE_FOUND = 2;
+
 // One WAD file the program knows.
 struct WadRecord {
     int8_t drive;                             // 0 = the start drive, 1 = A, ...
@@ -48,6 +53,10 @@ struct WadRecord {
     // The host file the record was listed for, as the directory search identified it;
     // 0 for a record made from a catalogue line alone, which is its name.
     uint32_t file_identity;
+    // What the page may show in place of a description the program wrote; never written
+    // to the catalogue.
+    uint8_t title_state;                // TITLE_ values
+    char title[DESCRIPTION_LENGTH + 1]; // space padded to 16, when found
 };
 
 // One directory to search for WAD files.

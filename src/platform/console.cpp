@@ -1,5 +1,6 @@
 #include "platform/console.h"
 #include "platform/host_output.h"
+#include "platform/path_hints.h"
 #include "platform/platform.h"
 #include "platform/quit_signals.h"
 
@@ -45,6 +46,7 @@ void con_write_stdout(const char* text) {
 
 void con_write_stderr(const char* text) {
     write_noting_line(STDERR_FILENO, text);
+    path_hint_message_written();
 }
 
 void con_end_open_line() {

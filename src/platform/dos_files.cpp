@@ -1,5 +1,6 @@
 #include "platform/host_drives.h"
 #include "platform/host_output.h"
+#include "platform/path_hints.h"
 #include "platform/platform.h"
 #include "platform/quit_signals.h"
 
@@ -161,19 +162,8 @@ int open_to_read(HostEntry& found) {
 }
 
 DosFile* open_for_reading(const char* path, DosOpenMode mode) {
-    HostEntry found;
-    if (!host_find_entry(path, found) || found.is_directory) {
-        return nullptr;
-    }
-    int fd = open_to_read(found);
-    if (fd < 0 && found.found_in_visit) {
-        // The directory changed since its search: look again.
-        host_entries_changed();
-        if (!host_find_entry(path, found) || found.is_directory) {
-            return nullptr;
-        }
-        fd = open_to_read(found);
-    }
+    std::string name;
+    int fd = host_open_to_read(path, name);
     if (fd < 0) {
         return nullptr;
     }
@@ -318,8 +308,27 @@ bool is_writing(const DosFile* file) {
 
 } // namespace
 
+int host_open_to_read(const char* dos_path, std::string& host_name) {
+    HostEntry found;
+    if (!host_find_entry(dos_path, found) || found.is_directory) {
+        return -1;
+    }
+    int fd = open_to_read(found);
+    if (fd < 0 && found.found_in_visit) {
+        // The directory changed since its search: look again.
+        host_entries_changed();
+        if (!host_find_entry(dos_path, found) || found.is_directory) {
+            return -1;
+        }
+        fd = open_to_read(found);
+    }
+    host_name = found.target_name;
+    return fd;
+}
+
 DosFile* dos_open(const char* path, DosOpenMode mode) {
     quit_signals_act();
+    path_hint_forget();
     if (path == nullptr) {
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "platform/hex_digit.h"
 #include "platform/platform.h"
 #include "platform/png_page.h"
+#include "platform/quit_signals.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -379,6 +380,8 @@ void clear_grid() {
 }
 
 void headless_start(const MachineSettings& settings) {
+    // The headless machine ends on a quit signal as any program does.
+    quit_signals_release_noted();
     headless = HeadlessMachine{};
     headless.vga_graphics = settings.vga_graphics;
     headless.mouse_installed = settings.mouse == MOUSE_SETTING_ON;

@@ -1,6 +1,7 @@
 #include "platform/host_drives.h"
 
 #include "platform/dos_names.h"
+#include "platform/path_hints.h"
 #include "platform/platform.h"
 #include "platform/quit_signals.h"
 
@@ -1090,6 +1091,10 @@ bool host_follow_link(HostEntry& entry) {
     return follow_file_link(entry);
 }
 
+bool host_list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
+    return list_directory(dir_fd, entries);
+}
+
 void host_entries_changed() {
     for (HostDrive& drive : machine.drives) {
         drive.visit = DirectoryVisit{};
@@ -1106,6 +1111,8 @@ int dos_get_drive() {
 void dos_set_drive(int drive) {
     if (mapped_drive(drive) != nullptr) {
         machine.current_drive = drive;
+    } else {
+        path_hint_missing_drive(drive);
     }
 }
 
@@ -1131,8 +1138,10 @@ bool dos_change_dir(const char* path) {
     }
     WalkedDir dir;
     if (!walk_directories(parts, parts.components.size(), dir)) {
+        path_hint_missing_directory(path);
         return false;
     }
+    path_hint_forget();
     HostDrive& drive = *mapped_drive(parts.drive);
     drive.visit = DirectoryVisit{};
     drive.current = std::move(dir.steps);
@@ -1326,6 +1335,11 @@ void name_of_file(int dir_fd, const std::vector<DosNamedEntry>& entries, uint32_
 }
 
 } // namespace
+
+bool host_entry_is(int dir_fd, const DosNamedEntry& entry, uint32_t identity) {
+    HostFileId file;
+    return host_file_of_identity(identity, file) && is_file(dir_fd, entry, file);
+}
 
 bool dos_file_names_now(const char* directory, const uint32_t* identities, int count,
                         char (*names)[sizeof DosFindData::name]) {

@@ -6,9 +6,12 @@
 // between the look-up and the use can then lead nowhere outside the drives.
 #pragma once
 
+#include "platform/dos_names.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 // An open host descriptor, closed when its holder goes.
 struct HostFd {
@@ -61,6 +64,15 @@ bool host_target_entry(const char* dos_path, HostEntry& target);
 // False when it leads anywhere else.
 bool host_follow_link(HostEntry& entry);
 
+// Every entry of the host directory dir_fd that DOS sees, with its DOS name, in the order
+// the host lists them: the names a search of it gives.
+bool host_list_directory(int dir_fd, std::vector<DosNamedEntry>& entries);
+
+// Opens an existing file that a DOS path names, to read it, through its directory's handle
+// (a link in its place only when it leads to a file inside the drives): the descriptor,
+// close-on-exec, and the file's host name; -1 when there is no such file to open.
+int host_open_to_read(const char* dos_path, std::string& host_name);
+
 // The platform changed what a directory holds: names and sizes kept from it are looked at
 // again.
 void host_entries_changed();
@@ -95,3 +107,6 @@ uint32_t host_identity_of(const HostFileId& file);
 
 // False for a number no file was given.
 bool host_file_of_identity(uint32_t identity, HostFileId& file);
+
+// Whether an entry of the directory dir_fd is the file of an identity.
+bool host_entry_is(int dir_fd, const DosNamedEntry& entry, uint32_t identity);

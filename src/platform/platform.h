@@ -298,3 +298,21 @@ void vga_write_char(uint8_t byte);
 
 // Writes length bytes as that many vga_write_char calls would, in one call.
 void vga_write_text(const char* bytes, size_t length);
+
+// ---------------------------------------------------------------------------------------
+// WAD titles (VELMORA_TITLES): what a player calls a WAD, which the page may show in place
+// of the description the program wrote. Nothing DOS offers; the host knows it.
+
+constexpr size_t WAD_TITLE_SIZE = 256;
+
+// True when the machine's setting VELMORA_TITLES is 1.
+bool machine_shows_titles();
+
+// The title of a WAD file as code page 437 text, cut to 255 bytes: the first Title field of
+// the text file beside it (its host name with the extension .txt in any case), else, when
+// DOS reaches the file by an alias, its host name without the extension. The file is the one
+// of the identity (DosFindData::identity) in the DOS directory ("C:.", "D:\WADS"), or, for
+// identity 0, the one the name stands for there. False when the file has no title, or is
+// not there.
+bool dos_wad_title(const char* directory, const char* name, uint32_t identity,
+                   char title[WAD_TITLE_SIZE]);

@@ -2,11 +2,13 @@
 #include "platform/display_backend.h"
 #include "platform/headless.h"
 #include "platform/host_drives.h"
+#include "platform/path_hints.h"
 #include "platform/platform.h"
 #include "platform/quit_signals.h"
 #include "platform/screen_settings.h"
 #include "platform/sdl_display.h"
 #include "platform/terminal_display.h"
+#include "platform/wad_titles.h"
 
 #include <unistd.h>
 
@@ -234,6 +236,7 @@ MachineSettings read_settings(const DisplayChoice** display) {
     *display = &display_setting();
     settings.mouse = mouse_setting();
     settings.vga_graphics = switch_setting("VELMORA_VGA", true);
+    wad_titles_start(switch_setting("VELMORA_TITLES", false));
     settings.input_path = path_setting("VELMORA_INPUT", settings.start_dir);
     settings.screen_path = path_setting("VELMORA_SCREEN", settings.start_dir);
     platform_screen = ScreenSettings{};
@@ -264,6 +267,9 @@ const ScreenSettings& screen_settings() {
 }
 
 void platform_start() {
+    // Before anything else: a quit signal from the first moment on ends the program as the
+    // screen has it end, not half way through its start.
+    quit_signals_catch();
     chosen_backend = &NO_DISPLAY_BACKEND;
     const DisplayChoice* display = nullptr;
     MachineSettings settings = read_settings(&display);
@@ -278,6 +284,10 @@ void platform_on_start_up_quit(void (*action)()) {
 }
 
 void platform_exit(int code) {
+    if (code != 0) {
+        std::string hint = path_hint_line();
+        con_write_stderr(hint.c_str());
+    }
     dos_close_all();
     chosen_backend->stop();
     con_end_open_line();

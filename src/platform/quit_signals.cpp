@@ -24,8 +24,8 @@ void block_quit_signals(int how) {
     sigprocmask(how, &signals, nullptr);
 }
 
-void note_quit_signal(int) {
-    quit_signal_arrived = 1;
+void note_quit_signal(int signal_number) {
+    quit_signal_arrived = signal_number;
     if (wake_pipe[1] >= 0) {
         int saved_errno = errno;
         [[maybe_unused]] ssize_t written = write(wake_pipe[1], "q", 1);
@@ -52,6 +52,13 @@ void quit_signals_catch() {
 
 void quit_signals_release() {
     set_quit_action(SIG_DFL);
+}
+
+void quit_signals_release_noted() {
+    quit_signals_release();
+    if (quit_signal_arrived != 0) {
+        std::raise(quit_signal_arrived);
+    }
 }
 
 bool quit_signal_caught() {

@@ -11,6 +11,10 @@ void quit_signals_catch();
 // Gives the three signals their default actions back.
 void quit_signals_release();
 
+// For a screen that does not catch them: gives them their default actions back, and one
+// that arrived while they were caught takes its default action now.
+void quit_signals_release_noted();
+
 // True once one of them arrived while caught.
 bool quit_signal_caught();
 

@@ -6,6 +6,7 @@
 #include "platform/quit_signals.h"
 #include "platform/screen_input.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_size_request.h"
 #include "platform/terminal_type.h"
 #include "platform/unicode_glyphs.h"
 #include "platform/us_keyboard.h"
@@ -481,9 +482,11 @@ bool terminal_enter_graphics() {
         fail_line("the terminal's size cannot be read; the page needs 80 by 30");
         return false;
     }
-    if (width < VGA_COLUMNS || height < VGA_ROWS) {
+    if ((width < VGA_COLUMNS || height < VGA_ROWS) &&
+        !request_terminal_size(VGA_COLUMNS, VGA_ROWS, terminal_size, &width, &height)) {
         fail_line("the terminal is " + std::to_string(width) + " by " + std::to_string(height) +
-                  "; the page needs at least 80 by 30");
+                  "; the page needs at least 80 by 30: make its window larger (in tmux: "
+                  "tmux resize-window -x 80 -y 30)");
         return false;
     }
     if (!take_terminal()) {

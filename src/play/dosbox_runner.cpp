@@ -3,6 +3,9 @@
 
 #include "platform/host_drives.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -21,17 +24,20 @@ char letter_of(int drive) {
     return static_cast<char>('A' + drive - 1);
 }
 
-// DOSBox's MOUNT takes a quoted host path; a path with a quote in it cannot be given.
-bool quoted_host_path(const std::string& path, std::string& quoted, std::string& error) {
-    if (path.find('"') != std::string::npos) {
-        error = "DOSBox cannot mount " + path + ": its name holds a quote";
-        return false;
-    }
-    quoted = "\"" + path + "\"";
-    return true;
+// DOSBox reads its configuration line by line and takes MOUNT's host path in quotes: the
+// only host paths it is given are names of the temporary directory, which must hold
+// nothing that ends a line or the quotes.
+bool is_safe_conf_text(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte >= ' ' && byte != 0x7F && c != '"';
+    });
 }
 
-bool mount_lines(std::string& lines, int& spare_drive, std::string& error) {
+// Every drive is mounted through a link of the temporary directory to its host directory,
+// so that no host directory's name reaches DOSBox's configuration.
+bool mount_lines(const std::string& temp_dir, std::string& lines, int& spare_drive,
+                 std::string& error) {
     spare_drive = 0;
     for (int drive = 1; drive <= DRIVE_COUNT; ++drive) {
         std::string root;
@@ -45,13 +51,14 @@ bool mount_lines(std::string& lines, int& spare_drive, std::string& error) {
             error = "DOSBox keeps drive Z: for itself; VELMORA_DRIVES maps it";
             return false;
         }
-        std::string quoted;
-        if (!quoted_host_path(root, quoted, error)) {
+        std::string link = temp_dir + "/drive-" + letter_of(drive);
+        if (symlink(root.c_str(), link.c_str()) != 0) {
+            error = "cannot link drive " + std::string(1, letter_of(drive)) + ": in " + temp_dir;
             return false;
         }
         // A drive the player's own configuration mounted gives way to the launcher's.
         lines += std::string("MOUNT -U ") + letter_of(drive) + "\n";
-        lines += std::string("MOUNT ") + letter_of(drive) + " " + quoted + "\n";
+        lines += std::string("MOUNT ") + letter_of(drive) + " \"" + link + "\"\n";
     }
     if (spare_drive == 0) {
         error = "DOSBox needs a drive letter that VELMORA_DRIVES leaves free";
@@ -100,12 +107,16 @@ std::string serial_section(const PlayOptions& options, const PlayLaunch& play) {
     return "[serial]\n" + line + " port:" + port + "\n";
 }
 
-// The start drive and directory, then START.BAT's lines with the game line as DOSBox's
-// shell can run it: it has no pipes, so an empty line cannot be fed to the game.
+// The start drive and directory, then the lines of START.BAT that run something, each of
+// a form the launcher writes (the reading refused any other), with the game line as
+// DOSBox's shell can run it: it has no pipes, so an empty line cannot be fed to the game.
 std::string run_batch(const PlayLaunch& play) {
     std::string text = play.start_dir.substr(0, 2) + "\r\nCD " + play.start_dir.substr(2) + "\r\n";
     for (size_t i = 0; i < play.batch_lines.size(); ++i) {
         std::string line = play.batch_lines[i];
+        if (runs_nothing(line)) {
+            continue;
+        }
         if (i == play.game_line) {
             bool piped = false;
             line = game_line_without_pipe(line, piped);
@@ -120,17 +131,26 @@ std::string run_batch(const PlayLaunch& play) {
     return text;
 }
 
-bool write_configuration(const PlayOptions& options, const PlayLaunch& play,
-                         const std::string& temp_dir, std::string& error) {
+} // namespace
+
+bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
+                        const std::string& temp_dir, DosboxFiles& files, std::string& error) {
+    if (!is_safe_conf_text(temp_dir)) {
+        error = "DOSBox's configuration cannot name the temporary directory: TMPDIR holds a "
+                "control character or a quote; set it to another directory";
+        return false;
+    }
+    if (!is_path_word(play.start_dir)) {
+        error = "DOSBox's shell cannot be given the start directory " + play.start_dir;
+        return false;
+    }
     std::string autoexec;
     int spare_drive = 0;
-    std::string quoted_temp;
-    if (!mount_lines(autoexec, spare_drive, error) ||
-        !quoted_host_path(temp_dir, quoted_temp, error)) {
+    if (!mount_lines(temp_dir, autoexec, spare_drive, error)) {
         return false;
     }
     std::string spare = std::string(1, letter_of(spare_drive)) + ":";
-    autoexec += "MOUNT " + spare.substr(0, 1) + " " + quoted_temp + "\n";
+    autoexec += "MOUNT " + spare.substr(0, 1) + " \"" + temp_dir + "\"\n";
     std::string conf;
     if (network_game(play) && play.launch.options.play_type == PLAY_SERIAL) {
         conf += serial_section(options, play);
@@ -140,9 +160,21 @@ bool write_configuration(const PlayOptions& options, const PlayLaunch& play,
     }
     // CALL brings DOSBox back here also when the game is a batch file.
     autoexec += "CALL " + spare + "\\" + RUN_BATCH + "\nEXIT\n";
-    conf += "[autoexec]\n" + autoexec;
-    if (!write_text_file(temp_dir + "/" + RUN_BATCH, run_batch(play)) ||
-        !write_text_file(temp_dir + GENERATED_CONF, conf)) {
+    files.conf = conf + "[autoexec]\n" + autoexec;
+    files.batch = run_batch(play);
+    return true;
+}
+
+namespace {
+
+bool write_configuration(const PlayOptions& options, const PlayLaunch& play,
+                         const std::string& temp_dir, std::string& error) {
+    DosboxFiles files;
+    if (!build_dosbox_files(options, play, temp_dir, files, error)) {
+        return false;
+    }
+    if (!write_text_file(temp_dir + "/" + RUN_BATCH, files.batch) ||
+        !write_text_file(temp_dir + GENERATED_CONF, files.conf)) {
         error = "cannot write DOSBox's configuration in " + temp_dir;
         return false;
     }
@@ -167,32 +199,33 @@ bool player_configuration(const PlayOptions& options, std::string& conf, std::st
 
 } // namespace
 
-int run_in_dosbox(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
-                  std::string& error) {
+bool run_in_dosbox(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
+                   GameEnd& game, std::string& error) {
     std::string dosbox = find_program(DOSBOX_PROGRAM);
     if (dosbox.empty()) {
         error = "no DOSBox: looked for dosbox in PATH and /usr/games; sudo apt install dosbox";
-        return -1;
+        return false;
     }
     std::string program;
     if (!find_game_program(play, program)) {
         error = "the DOS game is not there: no " + game_program_candidates(play) +
                 " in the game directory " + play.game_dir + " (" + play.game_dir_host + ")";
-        return -1;
+        return false;
     }
     if (network_game(play) && !options.host && options.join.empty()) {
         error = "a network game needs --host on one machine and --join=HOST on the others";
-        return -1;
+        return false;
     }
     std::string player_conf;
     if (!player_configuration(options, player_conf, error) ||
         !write_configuration(options, play, temp_dir, error)) {
-        return -1;
+        return false;
     }
     std::vector<std::string> command = {dosbox};
     if (!player_conf.empty()) {
         command.insert(command.end(), {"-conf", player_conf});
     }
     command.insert(command.end(), {"-conf", temp_dir + GENERATED_CONF});
-    return run_program(command, error);
+    game.program = DOSBOX_PROGRAM;
+    return run_program(command, {}, game.end, error);
 }

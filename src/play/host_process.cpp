@@ -17,51 +17,80 @@ namespace {
 
 const char* const DEBIAN_GAMES_DIR = "/usr/games";
 
-volatile sig_atomic_t running_child = 0;
+// The signals that end velmora-play; the first two also while a program runs, and are
+// passed on to it.
+constexpr int QUIT_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
-void pass_on_signal(int signal_number) {
+volatile sig_atomic_t running_child = 0;
+volatile sig_atomic_t quit_signal_number = 0;
+
+bool passed_on(int signal_number) {
+    return signal_number == SIGTERM || signal_number == SIGHUP;
+}
+
+// Ctrl-C and Ctrl-\ reach the whole foreground group, the running program too: they are
+// its own then, as with a shell running it.
+void note_quit_signal(int signal_number) {
+    int saved = errno;
+    if (running_child > 0 && !passed_on(signal_number)) {
+        errno = saved;
+        return;
+    }
+    if (quit_signal_number == 0) {
+        quit_signal_number = signal_number;
+    }
     if (running_child > 0) {
         kill(static_cast<pid_t>(running_child), signal_number);
     }
+    errno = saved;
 }
 
-struct SignalSetting {
-    int signal_number;
-    struct sigaction before;
+sigset_t quit_signal_set() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal_number : QUIT_SIGNALS) {
+        sigaddset(&signals, signal_number);
+    }
+    return signals;
+}
+
+// Blocked while a child is started and while it is reaped, so that the handler never
+// sees a child that is not yet recorded, or one that is gone.
+struct QuitSignalsBlocked {
+    sigset_t before;
+    QuitSignalsBlocked() {
+        sigset_t signals = quit_signal_set();
+        sigprocmask(SIG_BLOCK, &signals, &before);
+    }
+    ~QuitSignalsBlocked() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+    QuitSignalsBlocked(const QuitSignalsBlocked&) = delete;
+    QuitSignalsBlocked& operator=(const QuitSignalsBlocked&) = delete;
 };
 
-// Ctrl-C and Ctrl-\ are the program's; termination is passed on to it, so that velmora-play
-// outlives it and cleans up.
-void take_signals(SignalSetting (&settings)[4]) {
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction forward = {};
-    forward.sa_handler = pass_on_signal;
-    sigaction(SIGINT, &ignore, &settings[0].before);
-    sigaction(SIGQUIT, &ignore, &settings[1].before);
-    sigaction(SIGTERM, &forward, &settings[2].before);
-    sigaction(SIGHUP, &forward, &settings[3].before);
-    settings[0].signal_number = SIGINT;
-    settings[1].signal_number = SIGQUIT;
-    settings[2].signal_number = SIGTERM;
-    settings[3].signal_number = SIGHUP;
-}
-
-void restore_signals(const SignalSetting (&settings)[4]) {
-    for (const SignalSetting& setting : settings) {
-        sigaction(setting.signal_number, &setting.before, nullptr);
+// A signal ignored when velmora-play started stays ignored, for it and its programs.
+void set_quit_actions(const struct sigaction& action) {
+    struct sigaction current = {};
+    for (int signal_number : QUIT_SIGNALS) {
+        sigaction(signal_number, nullptr, &current);
+        if (current.sa_handler != SIG_IGN) {
+            sigaction(signal_number, &action, nullptr);
+        }
     }
 }
 
-[[noreturn]] void exec_child(const std::vector<std::string>& argv, int report_fd) {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGQUIT, SIG_DFL);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
+// Runs in the child between fork and exec, so it calls only what is safe there: the
+// handler is the parent's, and a signal sent to the child now ends it as it would the
+// program.
+[[noreturn]] void exec_child(char* const* args, const int* inherited, size_t inherited_count,
+                             const sigset_t& mask, int report_fd) {
+    struct sigaction default_action = {};
+    default_action.sa_handler = SIG_DFL;
+    set_quit_actions(default_action);
+    for (size_t i = 0; i < inherited_count; ++i) {
+        fcntl(inherited[i], F_SETFD, 0);
     }
-    args.push_back(nullptr);
-    execv(args[0], args.data());
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    execv(args[0], args);
     int failure = errno;
     ssize_t ignored = write(report_fd, &failure, sizeof failure);
     (void)ignored;
@@ -80,14 +109,29 @@ int exec_failure(int report_fd) {
     return got == sizeof failure ? failure : 0;
 }
 
-int wait_for(pid_t child) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return -1;
-        }
+// Waits for the child's end without reaping it, then reaps it with the signals blocked:
+// until then its process id cannot be another's, so a signal passed on reaches it alone.
+ProgramEnd wait_for(pid_t child) {
+    siginfo_t info = {};
+    while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 &&
+           errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    QuitSignalsBlocked blocked;
+    running_child = 0;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ProgramEnd end;
+    if (WIFSIGNALED(status)) {
+        end.signal_number = WTERMSIG(status);
+    } else {
+        end.exit_code = WEXITSTATUS(status);
+    }
+    return end;
+}
+
+std::string exec_error(const std::string& program, int failure) {
+    return "cannot start " + program + ": " + std::strerror(failure);
 }
 
 bool is_executable(const std::string& path) {
@@ -98,36 +142,73 @@ bool is_executable(const std::string& path) {
 
 } // namespace
 
-int run_program(const std::vector<std::string>& argv, std::string& error) {
+int shell_status(const ProgramEnd& end) {
+    return end.signal_number != 0 ? 128 + end.signal_number : end.exit_code;
+}
+
+std::string describe_end(const ProgramEnd& end) {
+    if (end.signal_number != 0) {
+        return "was killed by signal " + std::to_string(end.signal_number) + " (" +
+               strsignal(end.signal_number) + ")";
+    }
+    return "ended with exit code " + std::to_string(end.exit_code);
+}
+
+void catch_quit_signals() {
+    struct sigaction action = {};
+    action.sa_handler = note_quit_signal;
+    action.sa_mask = quit_signal_set();
+    action.sa_flags = SA_RESTART;
+    set_quit_actions(action);
+}
+
+int quit_signal() {
+    return quit_signal_number;
+}
+
+bool run_program(const std::vector<std::string>& argv, const std::vector<int>& inherited,
+                 ProgramEnd& end, std::string& error) {
+    error.clear();
     int report[2];
     if (argv.empty() || pipe2(report, O_CLOEXEC) != 0) {
         error = "cannot start a program: " + std::string(std::strerror(errno));
-        return -1;
+        return false;
     }
-    SignalSetting settings[4];
-    take_signals(settings);
-    pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
-        exec_child(argv, report[1]);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    pid_t child = -1;
+    int fork_failure = 0;
+    {
+        QuitSignalsBlocked blocked;
+        if (quit_signal_number == 0) {
+            child = fork();
+            fork_failure = errno;
+            if (child == 0) {
+                close(report[0]);
+                exec_child(args.data(), inherited.data(), inherited.size(), blocked.before,
+                           report[1]);
+            }
+            running_child = child > 0 ? child : 0;
+        }
     }
     close(report[1]);
-    if (child < 0) {
+    if (child <= 0) {
         close(report[0]);
-        restore_signals(settings);
-        error = "cannot start " + argv[0] + ": " + std::strerror(errno);
-        return -1;
+        if (child < 0 && quit_signal_number == 0) {
+            error = exec_error(argv[0], fork_failure);
+        }
+        return false;
     }
-    running_child = child;
     int failure = exec_failure(report[0]);
-    int code = wait_for(child);
-    running_child = 0;
-    restore_signals(settings);
+    end = wait_for(child);
     if (failure != 0) {
-        error = "cannot start " + argv[0] + ": " + std::strerror(failure);
-        return -1;
+        error = exec_error(argv[0], failure);
+        return false;
     }
-    return code;
+    return true;
 }
 
 std::string find_program(const std::string& name) {

@@ -1,7 +1,14 @@
 #include "play/host_process.h"
+#include "play/play_iwad.h"
+#include "play/play_saves.h"
 #include "play/runners.h"
 
+#include "play/handed_files.h"
+
 #include "launch/launch_switches.h"
+#include "platform/platform.h"
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <iostream>
@@ -9,16 +16,12 @@
 namespace {
 
 // In the order they are tried: the first plays as the DOS game did.
-const char* const SOURCE_PORTS[] = {"chocolate-doom", "crispy-doom", "prboom-plus", "dsda-doom"};
+const char* const SOURCE_PORTS[] = {"chocolate-doom", "crispy-doom", "dsda-doom"};
 
-// The ports that read a response file of quoted arguments and play network games with
-// -privateserver, -nodes and -connect.
+// The ports that play network games with -privateserver, -nodes and -connect.
 const char* const CHOCOLATE_PORTS[] = {"chocolate-doom", "crispy-doom"};
 
-const char* const DEBIAN_IWADS[] = {"/usr/share/games/doom/doom2.wad",
-                                    "/usr/share/games/doom/freedoom2.wad"};
 const char* const GAME_IWAD_NAME = "DOOM2.WAD";
-const char* const RESPONSE_FILE_NAME = "/velmora-play.rsp";
 constexpr int SERIAL_PLAYERS = 2;
 
 std::string base_name(const std::string& path) {
@@ -34,29 +37,42 @@ bool is_chocolate_port(const std::string& port) {
     return false;
 }
 
-bool find_iwad(const PlayOptions& options, const PlayLaunch& play, std::string& iwad,
-               std::string& error) {
-    if (!options.iwad.empty()) {
-        iwad = options.iwad;
-        if (!is_file(iwad)) {
-            error = "the IWAD " + iwad + " (--iwad) is no file";
+// The IWAD's name for the port and where it was found: DOOM2.WAD of the game directory
+// is handed from the drives, a file of the host's places (and --iwad) named as it is.
+bool find_iwad(const PlayOptions& options, const PlayLaunch& play, HandedFiles& files,
+               std::string& iwad, IwadFound& found, std::string& error) {
+    std::string game_dir_iwad;
+    find_host_file(GAME_IWAD_NAME, game_dir_iwad);
+    if (!search_iwad(options.iwad, game_dir_iwad, play.game_dir + " (" + play.game_dir_host + ")",
+                     found, error)) {
+        return false;
+    }
+    iwad = found.file;
+    if (options.iwad.empty() && found.file == game_dir_iwad &&
+        !hand_drive_file(files, GAME_IWAD_NAME, iwad)) {
+        error = "the IWAD " + found.file + " (" + found.place + ") cannot be opened";
+        return false;
+    }
+    return true;
+}
+
+// The WADs after -FILE, in their order, each the file found when the launch was read.
+bool add_wad_files(const PlayLaunch& play, HandedFiles& files, std::vector<std::string>& args,
+                   std::string& error) {
+    if (play.launch.files.empty()) {
+        return true;
+    }
+    args.push_back("-file");
+    for (size_t i = 0; i < play.launch.files.size(); ++i) {
+        std::string handed;
+        if (!hand_drive_file(files, play.launch.files[i].written, handed)) {
+            error = std::string("-FILE ") + play.launch.files[i].written + " in START.OPT (" +
+                    play.wad_files[i] + ") cannot be opened";
             return false;
         }
-        return true;
+        args.push_back(handed);
     }
-    if (find_host_file(GAME_IWAD_NAME, iwad)) {
-        return true;
-    }
-    for (const char* path : DEBIAN_IWADS) {
-        if (is_file(path)) {
-            iwad = path;
-            return true;
-        }
-    }
-    error = std::string("no IWAD: looked for ") + GAME_IWAD_NAME + " in the game directory " +
-            play.game_dir + " (" + play.game_dir_host + "), " + DEBIAN_IWADS[0] + " and " +
-            DEBIAN_IWADS[1] + "; sudo apt install freedoom, or give --iwad=FILE";
-    return false;
+    return true;
 }
 
 // The switches of the response file as the DOS game took them, in the port's spelling.
@@ -85,8 +101,103 @@ void add_game_switches(const PlayLaunch& play, std::vector<std::string>& args) {
             args.push_back(value);
         }
     }
-    // The switches the launcher passed on from ADDSWITCHES, which the ports know or ignore.
-    args.insert(args.end(), launch.other_words.begin(), launch.other_words.end());
+}
+
+bool is_port_switch(const std::string& word, const char* port_switch) {
+    return same_ignoring_case(word.c_str(), port_switch);
+}
+
+// The switches of the ports that name a host file or directory, from their manual pages
+// and --help: those that only read files take files found on the drives, as -FILE does;
+// those that write, or reach the ports' own settings, are refused.
+enum PathSwitchKind : uint8_t {
+    PATH_READS_FILE,  // one file
+    PATH_READS_FILES, // the files up to the next switch
+    PATH_REFUSED,
+};
+
+const struct {
+    const char* word;
+    PathSwitchKind kind;
+} PATH_SWITCHES[] = {
+    {"-merge", PATH_READS_FILES},
+    {"-nwtmerge", PATH_READS_FILES},
+    {"-af", PATH_READS_FILES},
+    {"-as", PATH_READS_FILES},
+    {"-aa", PATH_READS_FILES},
+    {"-deh", PATH_READS_FILES},
+    {"-bex", PATH_READS_FILES},
+    {"-playdemo", PATH_READS_FILE},
+    {"-timedemo", PATH_READS_FILE},
+    {"-fastdemo", PATH_READS_FILE},
+    {"-iwad", PATH_REFUSED},
+    {"-file", PATH_REFUSED},
+    {"-response", PATH_REFUSED},
+    {"-config", PATH_REFUSED},
+    {"-extraconfig", PATH_REFUSED},
+    {"-savedir", PATH_REFUSED},
+    {"-save", PATH_REFUSED},
+    {"-shotdir", PATH_REFUSED},
+    {"-data", PATH_REFUSED},
+    {"-record", PATH_REFUSED},
+    {"-recordfrom", PATH_REFUSED},
+    {"-recordfromto", PATH_REFUSED},
+    {"-from_key_frame", PATH_REFUSED},
+    {"-statdump", PATH_REFUSED},
+    {"-dumpsubstconfig", PATH_REFUSED},
+    {"-lumpdump", PATH_REFUSED},
+    {"-mergedump", PATH_REFUSED},
+    {"-export_text_file", PATH_REFUSED},
+    {"-export_ghost", PATH_REFUSED},
+    {"-import_ghost", PATH_REFUSED},
+    {"-viddump", PATH_REFUSED},
+    {"-avidemo", PATH_REFUSED},
+    {"-debugfile", PATH_REFUSED},
+    {"-dehout", PATH_REFUSED},
+    {"-bexout", PATH_REFUSED},
+};
+
+const std::string ONLY_DRIVE_FILES = "; the port is handed only files found on the drives";
+
+// The words of START.OPT that no game switch took (the ADDSWITCHES switches among them),
+// with every file they name found on the drives.
+bool add_other_words(const PlayLaunch& play, HandedFiles& files, std::vector<std::string>& args,
+                     std::string& error) {
+    const std::vector<std::string>& words = play.launch.other_words;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        // DOS paths hold backslashes: a slash is a host path, maybe for a switch of a port
+        // that the table does not know.
+        if (word.find('/') != std::string::npos) {
+            error = word + " in START.OPT is a host path" + ONLY_DRIVE_FILES;
+            return false;
+        }
+        args.push_back(word);
+        for (const auto& entry : PATH_SWITCHES) {
+            if (!is_port_switch(word, entry.word)) {
+                continue;
+            }
+            if (entry.kind == PATH_REFUSED) {
+                error = word + " in START.OPT would have the port use a host path of its own" +
+                        ONLY_DRIVE_FILES;
+                return false;
+            }
+            size_t taken = 0;
+            for (; i + 1 < words.size() && words[i + 1][0] != '-' &&
+                   (entry.kind == PATH_READS_FILES || taken == 0);
+                 ++taken) {
+                std::string handed;
+                if (!hand_drive_file(files, words[++i], handed)) {
+                    error = word + " " + words[i] + " in START.OPT names no file of the drives " +
+                            "from the game directory " + play.game_dir + " (" + play.game_dir_host +
+                            ")";
+                    return false;
+                }
+                args.push_back(handed);
+            }
+        }
+    }
+    return true;
 }
 
 bool add_network_switches(const PlayOptions& options, const PlayLaunch& play,
@@ -117,30 +228,25 @@ bool add_network_switches(const PlayOptions& options, const PlayLaunch& play,
     return false;
 }
 
-// A quoted argument of the response file; false for one that cannot be quoted.
-bool quote_argument(const std::string& arg, std::string& text) {
-    if (arg.find_first_of("\"\r\n") != std::string::npos) {
+// The port keeps every WAD open besides the descriptor it inherits for it: the limit on
+// open files is raised as far as the host allows, and a selection that needs more is
+// refused before the port starts.
+bool make_room_for_files(size_t handed, std::string& error) {
+    constexpr rlim_t SPARE_FILES = 256;
+    rlim_t needed = 2 * static_cast<rlim_t>(handed) + SPARE_FILES;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= needed) {
+        return true;
+    }
+    if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < needed) {
+        error = std::to_string(handed) + " files for the port need " + std::to_string(needed) +
+                " open files, and the host allows " + std::to_string(limit.rlim_max) +
+                " (ulimit -Hn); choose fewer WADs";
         return false;
     }
-    text += "\"" + arg + "\"\n";
+    limit.rlim_cur = needed;
+    setrlimit(RLIMIT_NOFILE, &limit);
     return true;
-}
-
-// The ports that read one take their arguments from a response file of host paths.
-std::vector<std::string> port_command(const std::string& port, const std::vector<std::string>& args,
-                                      const std::string& temp_dir) {
-    std::string text;
-    bool quotable = is_chocolate_port(port) && !temp_dir.empty();
-    for (const std::string& arg : args) {
-        quotable = quotable && quote_argument(arg, text);
-    }
-    std::string response_file = temp_dir + RESPONSE_FILE_NAME;
-    if (quotable && write_text_file(response_file, text)) {
-        return {port, "@" + response_file};
-    }
-    std::vector<std::string> command = {port};
-    command.insert(command.end(), args.begin(), args.end());
-    return command;
 }
 
 } // namespace
@@ -170,26 +276,48 @@ std::string missing_port_message(const PlayOptions& options) {
            " in PATH and /usr/games; sudo apt install chocolate-doom freedoom";
 }
 
-int run_native(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
-               std::string& error) {
+bool build_port_command(const PlayOptions& options, const PlayLaunch& play, const std::string& port,
+                        HandedFiles& files, PortCommand& command, std::string& error) {
+    std::string iwad;
+    IwadFound found;
+    if (!find_iwad(options, play, files, iwad, found, error)) {
+        return false;
+    }
+    command.shown_iwad = found.file;
+    command.iwad_place = found.place;
+    // On the command line: chocolate-doom takes at most 100 words from a response file.
+    std::vector<std::string>& args = command.argv;
+    args = {port, "-iwad", iwad};
+    add_game_switches(play, args);
+    // The WADs come last but for the network switches: a word of its own after them would
+    // be taken for one more WAD.
+    return add_other_words(play, files, args, error) && add_wad_files(play, files, args, error) &&
+           add_network_switches(options, play, port, args, error);
+}
+
+bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
+                GameEnd& game, std::string& error) {
     std::string port = find_source_port(options);
     if (port.empty()) {
         error = missing_port_message(options);
-        return -1;
+        return false;
     }
-    std::string iwad;
-    if (!find_iwad(options, play, iwad, error)) {
-        return -1;
+    // At most one file for each word, and the IWAD.
+    if (!make_room_for_files(play.launch.files.size() + play.launch.other_words.size() + 1,
+                             error)) {
+        return false;
     }
-    std::vector<std::string> args = {"-iwad", iwad};
-    if (!play.wad_files.empty()) {
-        args.push_back("-file");
-        args.insert(args.end(), play.wad_files.begin(), play.wad_files.end());
+    HandedFiles files;
+    files.dir = temp_dir;
+    PortCommand command;
+    if (!build_port_command(options, play, port, files, command, error)) {
+        return false;
     }
-    add_game_switches(play, args);
-    if (!add_network_switches(options, play, port, args, error)) {
-        return -1;
+    if (!options.shared_saves) {
+        add_save_switches(port, command.shown_iwad, play.wad_files, command.argv);
     }
-    std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << iwad << std::endl;
-    return run_program(port_command(port, args, temp_dir), error);
+    std::cerr << "velmora-play: " << base_name(port) << " with the IWAD " << command.shown_iwad
+              << ", found in " << command.iwad_place << std::endl;
+    game.program = base_name(port);
+    return run_program(command.argv, files.descriptors(), game.end, error);
 }

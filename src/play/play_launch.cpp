@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -69,6 +70,34 @@ int drive_of_letter(const std::string& text) {
     return ascii_upper(text[0]) - 'A' + 1;
 }
 
+std::string host_current_dir() {
+    HostPath found;
+    return host_find_path(".", found) ? found.host : "?";
+}
+
+std::string dos_current_dir() {
+    char dir[PATH_MAX];
+    return dos_get_current_dir(0, dir, sizeof dir) ? dir : "?";
+}
+
+// A line of START.BAT for a message: at most a screen line, control characters as "?".
+std::string printable(const std::string& line) {
+    constexpr size_t SHOWN = 60;
+    std::string text = line.substr(0, SHOWN);
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) {
+            c = '?';
+        }
+    }
+    return line.size() > SHOWN ? text + "..." : text;
+}
+
+// The word of the game line that names the program: the first, after any pipe.
+std::string program_word(const std::string& line) {
+    bool piped = false;
+    return first_word(game_line_without_pipe(line, piped));
+}
+
 bool is_change_dir_line(const std::string& line) {
     return upper(first_word(line)) == "CD";
 }
@@ -78,35 +107,117 @@ bool is_echo_off_line(const std::string& line) {
     return word == "@ECHO OFF" || word == "ECHO OFF";
 }
 
-// The word of the game line that names the program: the first, after any pipe.
-std::string program_word(const std::string& line) {
+bool is_remark_line(const std::string& line) {
+    std::string word = upper(first_word(line));
+    return word == "REM" || word == "@REM";
+}
+
+bool is_path_char(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte > ' ' && byte != 0x7F && std::strchr("\"%<>|", c) == nullptr;
+}
+
+// The game line as the launcher writes it: the program and "@" with the response file,
+// after the pipe of an empty line unless NOAUTORETURN is set.
+bool is_game_line(const std::string& line) {
     bool piped = false;
-    return first_word(game_line_without_pipe(line, piped));
+    std::string text = trimmed(game_line_without_pipe(line, piped));
+    std::string program = first_word(text);
+    std::string response = after_first_word(text);
+    return is_path_word(program) && program[0] != '@' && response.size() > 1 &&
+           response[0] == '@' && is_path_word(response);
 }
 
-// The game line is the first line that neither turns echo off nor changes drive or
-// directory, as the launcher writes START.BAT.
-bool find_game_line(PlayLaunch& play) {
-    for (size_t i = 0; i < play.batch_lines.size(); ++i) {
-        const std::string& line = play.batch_lines[i];
-        if (trimmed(line).empty() || is_echo_off_line(line) || is_drive_line(line) ||
-            is_change_dir_line(line)) {
-            continue;
-        }
-        play.game_line = i;
-        return true;
+enum BatchLineKind : uint8_t {
+    LINE_EMPTY,
+    LINE_REMARK,
+    LINE_ECHO_OFF,
+    LINE_DRIVE,
+    LINE_CHANGE_DIR,
+    LINE_GAME,
+    LINE_OTHER,
+};
+
+BatchLineKind kind_of_line(const std::string& line) {
+    if (trimmed(line).empty()) {
+        return LINE_EMPTY;
     }
-    return false;
+    if (is_remark_line(line)) {
+        return LINE_REMARK;
+    }
+    if (is_echo_off_line(line)) {
+        return LINE_ECHO_OFF;
+    }
+    if (is_drive_line(line)) {
+        return LINE_DRIVE;
+    }
+    if (is_change_dir_line(line)) {
+        return is_path_word(after_first_word(line)) ? LINE_CHANGE_DIR : LINE_OTHER;
+    }
+    return is_game_line(line) ? LINE_GAME : LINE_OTHER;
 }
 
-std::string host_current_dir() {
-    HostPath found;
-    return host_find_path(".", found) ? found.host : "?";
+std::string line_number_text(size_t index) {
+    return std::string(LAUNCH_BATCH_NAME) + " line " + std::to_string(index + 1);
 }
 
-std::string dos_current_dir() {
-    char dir[PATH_MAX];
-    return dos_get_current_dir(0, dir, sizeof dir) ? dir : "?";
+// The game line is the one line of its form; around it only the lines the launcher writes,
+// and remarks.
+bool find_game_line(PlayLaunch& play, std::string& error) {
+    bool found = false;
+    for (size_t i = 0; i < play.batch_lines.size(); ++i) {
+        BatchLineKind kind = kind_of_line(play.batch_lines[i]);
+        if (kind == LINE_OTHER || (kind == LINE_GAME && found)) {
+            error = line_number_text(i) + ", \"" + printable(play.batch_lines[i]) + "\", is " +
+                    (kind == LINE_GAME ? "a second game line" : "none the launcher writes") +
+                    "; velmora-play runs only @ECHO OFF, a drive, CD, REM and one game line "
+                    "(PROGRAM @RESPONSE-FILE)";
+            return false;
+        }
+        if (kind == LINE_GAME) {
+            play.game_line = i;
+            found = true;
+        }
+    }
+    if (!found) {
+        error = std::string(LAUNCH_BATCH_NAME) + " in " + host_current_dir() + " starts no program";
+    }
+    return found;
+}
+
+// The response file the game line names, fetched once and checked before it is read: the
+// reader would cut a word at a NUL byte, or stop at one too long for it, without saying so.
+std::string response_text;
+
+bool fetch_response(const char*, std::string& text) {
+    text = response_text;
+    return true;
+}
+
+bool check_response_text(const std::string& name, std::string& error) {
+    std::string_view text = dos_text_of(response_text);
+    size_t nul = text.find('\0');
+    if (nul != std::string::npos) {
+        error = name + " holds a NUL byte (at byte " + std::to_string(nul + 1) + ")";
+        return false;
+    }
+    size_t start = 0;
+    while ((start = text.find_first_not_of(" \t\n\v\f\r", start)) != std::string::npos) {
+        size_t end = std::min(text.find_first_of(" \t\n\v\f\r", start), text.size());
+        std::string_view word = text.substr(start, end - start);
+        if (word.size() >= LAUNCH_WORD_SIZE) {
+            error = name + " holds a word of " + std::to_string(word.size()) +
+                    " characters; a word holds at most " + std::to_string(LAUNCH_WORD_SIZE - 1);
+            return false;
+        }
+        if (word[0] == '@') {
+            error = name + " names a further response file, " + std::string(word) +
+                    "; the launch files are " + LAUNCH_BATCH_NAME + " and one response file";
+            return false;
+        }
+        start = end;
+    }
+    return true;
 }
 
 std::string drive_root_text(int drive) {
@@ -209,6 +320,15 @@ std::string game_line_without_pipe(const std::string& line, bool& piped) {
     return piped ? trimmed(text.substr(std::strlen(PIPE_WORD))) : line;
 }
 
+bool is_path_word(const std::string& word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), is_path_char);
+}
+
+bool runs_nothing(const std::string& line) {
+    BatchLineKind kind = kind_of_line(line);
+    return kind == LINE_EMPTY || kind == LINE_REMARK;
+}
+
 bool find_host_file(const std::string& dos_path, std::string& host_file) {
     HostPath found;
     if (!host_find_path(dos_path.c_str(), found) || found.is_directory) {
@@ -247,22 +367,29 @@ bool read_play_launch(PlayLaunch& play, std::string& error) {
         return false;
     }
     play.batch_lines = lines_of(bytes);
-    if (!find_game_line(play)) {
-        error = std::string(LAUNCH_BATCH_NAME) + " in " + host_current_dir() + " starts no program";
+    if (!find_game_line(play, error)) {
+        return false;
+    }
+    bool piped = false;
+    std::string game_line =
+        trimmed(game_line_without_pipe(play.batch_lines[play.game_line], piped));
+    play.response_file = after_first_word(game_line).substr(1);
+    if (!read_launch_file(play.response_file.c_str(), response_text)) {
+        error = "the response file " + play.response_file + " that " + LAUNCH_BATCH_NAME + " in " +
+                host_current_dir() + " names cannot be read";
+        return false;
+    }
+    if (!check_response_text(play.response_file, error)) {
         return false;
     }
     std::string game_path;
     std::string program;
     LaunchReadContext context = read_context(play, dos_get_drive(), game_path, program);
-    read_launch_text(bytes, read_launch_file, context, play.launch);
-    if (play.launch.program[0] == '\0') {
-        error = std::string(LAUNCH_BATCH_NAME) + " in " + host_current_dir() +
-                " starts neither DOOM2 nor a network driver";
-        return false;
-    }
+    // The game line alone names the program: a game directory named DOOM2 is no program.
+    read_launch_text(game_line + "\r\n", fetch_response, context, play.launch);
     if (play.launch.stopped) {
-        error = std::string("the response file that ") + LAUNCH_BATCH_NAME + " in " +
-                host_current_dir() + " names is missing or holds an item the game cannot take";
+        error = "the response file " + play.response_file + " that " + LAUNCH_BATCH_NAME + " in " +
+                host_current_dir() + " names holds an item the game cannot take";
         return false;
     }
     if (!enter_game_directory(play, error)) {

@@ -10,6 +10,7 @@
 struct PlayLaunch {
     std::vector<std::string> batch_lines; // START.BAT's lines, without their line ends
     size_t game_line = 0;                 // the line that starts the program
+    std::string response_file;            // the DOS path after its "@"
     PreviousLaunch launch;                // the program, its options and its WADs
     std::string start_dir;                // the DOS start directory, e.g. C:\LAUNCH
     std::string game_dir;                 // the DOS directory the game starts in
@@ -18,14 +19,23 @@ struct PlayLaunch {
 };
 
 // Starts the machine's drives (VELMORA_DRIVES) in the host's current directory, which is
-// the start directory, and reads START.BAT and its response file there. START.BAT's lines
-// before the game line select the game's drive and directory, as they would under DOS.
-// False with a one-line message in error.
+// the start directory, and reads START.BAT and its response file there. START.BAT holds
+// the lines the launcher writes: @ECHO OFF, the drive and CD lines around the one game line
+// ("[ECHO.| ]PROGRAM @RESPONSE-FILE"), and any REM; those before the game line select the
+// game's drive and directory, as they would under DOS. False with a one-line message in
+// error, for any other line too.
 bool read_play_launch(PlayLaunch& play, std::string& error);
 
 // The game line without the pipe of an empty line in front ("ECHO.| "); piped is set when
 // there was one.
 std::string game_line_without_pipe(const std::string& line, bool& piped);
+
+// A word of DOS path characters that no shell, DOSBox's or the host's, takes for anything
+// else: no control character, blank, quote, pipe, redirection or variable.
+bool is_path_word(const std::string& word);
+
+// An empty line or a remark of START.BAT.
+bool runs_nothing(const std::string& line);
 
 // The host file of the game's program in the game directory (a .COM, .EXE or .BAT, or
 // the name as given when it has an extension); false when there is none.

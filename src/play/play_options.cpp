@@ -1,8 +1,13 @@
 #include "play/play_options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
+
+// Takes every argument after it as a directory.
+const char* const ADD_WADS_OPTION = "--add-wads";
 
 // The value of "--NAME=VALUE" when arg is that option.
 bool option_value(const char* arg, const char* name, std::string& value) {
@@ -43,11 +48,19 @@ bool parse_runner(const std::string& value, PlayOptions& options, std::string& e
     return false;
 }
 
+// A host name or an IPv4 address: nothing that DOSBox's configuration or shell would take
+// for more than a name.
+bool is_host_name(const std::string& host) {
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+    });
+}
+
 bool parse_join(const std::string& value, PlayOptions& options, std::string& error) {
     std::string host;
     std::string port;
     split_host_port(value, host, port);
-    if (host.empty() || (!port.empty() && !is_port_number(port))) {
+    if (!is_host_name(host) || (!port.empty() && !is_port_number(port))) {
         error = "--join needs HOST or HOST:PORT, not \"" + value + "\"";
         return false;
     }
@@ -94,9 +107,18 @@ bool parse_text_option(const char* arg, PlayOptions& options, std::string& error
 }
 
 bool parse_one_option(const char* arg, PlayOptions& options, std::string& error) {
-    if (std::strcmp(arg, "--once") == 0) {
-        options.once = true;
-        return true;
+    const struct {
+        const char* name;
+        bool PlayOptions::*flag;
+    } flags[] = {{"--once", &PlayOptions::once},
+                 {"--shared-saves", &PlayOptions::shared_saves},
+                 {"--help", &PlayOptions::help},
+                 {"--version", &PlayOptions::version}};
+    for (const auto& entry : flags) {
+        if (std::strcmp(arg, entry.name) == 0) {
+            options.*entry.flag = true;
+            return true;
+        }
     }
     if (std::strcmp(arg, "--host") == 0) {
         options.host = true;
@@ -131,6 +153,14 @@ bool parse_play_options(int argc, char** argv, PlayOptions& options, std::string
         }
         if (std::strncmp(argv[i], "--", 2) != 0) {
             break;
+        }
+        if (std::strcmp(argv[i], ADD_WADS_OPTION) == 0) {
+            options.add_wads.assign(argv + i + 1, argv + argc);
+            if (options.add_wads.empty()) {
+                error = std::string(ADD_WADS_OPTION) + " needs one directory or more";
+                return false;
+            }
+            return true;
         }
         if (!parse_one_option(argv[i], options, error)) {
             return false;

@@ -17,9 +17,13 @@ struct PlayOptions {
     std::string iwad;        // --iwad: "" to look for one
     std::string dosbox_conf; // --dosbox-conf: "" for the player's default, when there
     bool once = false;
-    bool host = false;     // --host[=PORT]: this machine hosts the network game
-    std::string host_port; // "" for the runner's default port
-    std::string join;      // --join=HOST[:PORT]: the machine that hosts it
+    bool host = false;                 // --host[=PORT]: this machine hosts the network game
+    std::string host_port;             // "" for the runner's default port
+    std::string join;                  // --join=HOST[:PORT]: the machine that hosts it
+    bool shared_saves = false;         // --shared-saves: the port's one save directory
+    bool help = false;                 // --help
+    bool version = false;              // --version
+    std::vector<std::string> add_wads; // --add-wads DIR...: the directories to add
     std::vector<std::string> launcher_args;
 };
 

@@ -1,18 +1,51 @@
 // The two ways velmora-play starts the game of the launch files: the DOS game in DOSBox,
-// or a source port on the host. Each gives the game's exit code, or -1 with a one-line
-// message in error when the game cannot be started.
+// or a source port on the host. Each tells how the game ended; false with a one-line
+// message in error when the game cannot be started (error empty when a quit signal came
+// first).
 #pragma once
 
 #include "play/play_launch.h"
 #include "play/play_options.h"
 
+#include "play/handed_files.h"
+#include "play/host_process.h"
+
 #include <string>
 
-int run_in_dosbox(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
-                  std::string& error);
+// The program that ran the game, by its name, and how it ended.
+struct GameEnd {
+    std::string program;
+    ProgramEnd end;
+};
 
-int run_native(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
-               std::string& error);
+bool run_in_dosbox(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
+                   GameEnd& game, std::string& error);
+
+bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,
+                GameEnd& game, std::string& error);
+
+// What DOSBox is given in the temporary directory: its configuration, which mounts the
+// drives through links made there, and the batch file that runs the lines of START.BAT.
+struct DosboxFiles {
+    std::string conf;
+    std::string batch;
+};
+
+// Makes the links and the two texts; false with a one-line message in error.
+bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
+                        const std::string& temp_dir, DosboxFiles& files, std::string& error);
+
+// The port's command line, with the IWAD as the player is told of it.
+struct PortCommand {
+    std::vector<std::string> argv;
+    std::string shown_iwad;
+    std::string iwad_place; // where the IWAD was found, for the player
+};
+
+// The command line of the port: every file it names is one handed to it from the drives,
+// but for an IWAD of the host's (--iwad, Debian's); false with a one-line message in error.
+bool build_port_command(const PlayOptions& options, const PlayLaunch& play, const std::string& port,
+                        HandedFiles& files, PortCommand& command, std::string& error);
 
 // The source port to start: --port, else the first of the ports Debian ships that is
 // installed; "" for none.

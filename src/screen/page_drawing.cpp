@@ -1,5 +1,6 @@
 #include "screen/page_drawing.h"
 
+#include "catalogue/shown_descriptions.h"
 #include "catalogue/wad_files.h"
 #include "driver/program_state.h"
 #include "screen/text_grid.h"
@@ -87,14 +88,14 @@ void draw_players_line(const char* label, int16_t value, bool locked, bool hover
 void draw_wad_cell(int16_t position) {
     int16_t row = position_row(position);
     int16_t column = position_column(position);
-    const WadRecord* wad = wad_at_position(position);
+    WadRecord* wad = wad_at_position(position);
     if (wad == nullptr) {
         put_text(MARKER_NONE, row, column, COLOUR_BLACK, "%25s", "");
         return;
     }
     put_text(MARKER_NONE, row, column, plain_name_colour(wad), "%s", wad->short_name);
     put_text(MARKER_NONE, row, static_cast<int16_t>(column + SHORT_NAME_LENGTH + 1), COLOUR_CYAN,
-             "%s", wad->description);
+             "%s", shown_description(wad));
 }
 
 } // namespace

@@ -107,21 +107,47 @@ TEST_F(WadScan, EachDriveGoesBackToItsDirectoryAfterItsEntry) {
     EXPECT_TRUE(fs::exists(drives.c / "START.BAT"));
 }
 
+// The program's message as it is, then one host line: where the path was looked for and
+// the DOS names there that come closest ("<C>" stands for drive C's host directory).
 TEST_F(WadScan, DirectoriesThatCannotBeSearched) {
+    fs::create_directories(drives.c / "My Maps");
+    fs::create_directories(drives.c / "NOPES");
+    fs::create_directories(drives.c / "NOPED");
+    fs::create_directories(drives.d / "Levels/Old");
     const struct {
         const char* config;
         const char* message;
+        const char* hint;
     } cases[] = {
-        {"WADDIR F:\\WADS\n", "ERROR - Drive of WADDIR does not exist\n"},
-        {"WADDIR \\NOPE\n", "ERROR - Directory of WADDIR does not exist\n"},
-        {"WADDIR D:NOPE\n", "ERROR - Directory of WADDIR does not exist\n"},
-        {"WADDIR ..\n", "ERROR - Directory of WADDIR does not exist\n"},
+        {"WADDIR F:\\WADS\n", "ERROR - Drive of WADDIR does not exist\n",
+         "drive F: is not mapped; VELMORA_DRIVES maps C: (<C>), D: (<D>), E: (<E>)"},
+        {"WADDIR \\NOPE\n", "ERROR - Directory of WADDIR does not exist\n",
+         "C:\\NOPE: no such directory; on C: (<C>) the nearest DOS names are NOPED, NOPES"},
+        {"WADDIR D:NOPE\n", "ERROR - Directory of WADDIR does not exist\n",
+         "D:\\NOPE: no such directory; on D: (<D>) the nearest DOS name is LEVELS"},
+        {"WADDIR ..\n", "ERROR - Directory of WADDIR does not exist\n",
+         "C:\\..: no such directory; on C: (<C>) the nearest DOS names are NOPED, NOPES"},
+        {"WADDIR \"C:\\My Maps\" /S\n", "ERROR - Directory of WADDIR does not exist\n",
+         "C:\\MY MAPS: no such directory; on C: (<C>) the nearest DOS name is MYMAPS~1"},
+        {"WADDIR D:\\LEVELS\\OLDER\n", "ERROR - Directory of WADDIR does not exist\n",
+         "D:\\LEVELS\\OLDER: no such directory; in D:\\LEVELS (<D>/Levels) the nearest DOS name "
+         "is OLD"},
+        // A typo on the line after WADDIR is read as one more directory.
+        {"WADDIR D:\\LEVELS\nSETSKIL 4\n", "ERROR - Directory of WADDIR does not exist\n",
+         "C:\\SETSKIL: no such directory; on C: (<C>) the nearest DOS names are NOPED, NOPES"},
     };
     for (const auto& c : cases) {
         RunResult result = rescan(c.config);
+        std::string hint = c.hint;
+        for (const auto& [mark, dir] :
+             {std::pair{"<C>", drives.c}, {"<D>", drives.d}, {"<E>", drives.e}}) {
+            for (size_t at; (at = hint.find(mark)) != std::string::npos;) {
+                hint.replace(at, 3, fs::canonical(dir).string());
+            }
+        }
         EXPECT_EQ(result.exit_code, 1) << c.config;
         EXPECT_EQ(result.out, "Searching for WAD files ... ") << c.config;
-        EXPECT_EQ(result.err, c.message) << c.config;
+        EXPECT_EQ(result.err, c.message + ("velmora: " + hint + "\n")) << c.config;
     }
 }
 

@@ -55,7 +55,7 @@ TEST(SettingsDeathTest, UnknownValueEndsWithCodeOneNamingTheSetting) {
         {"VELMORA_DISPLAY", "window"}, {"VELMORA_DISPLAY", "HEADLESS"}, {"VELMORA_DISPLAY", ""},
         {"VELMORA_MOUSE", "2"},        {"VELMORA_MOUSE", "yes"},        {"VELMORA_MOUSE", ""},
         {"VELMORA_VGA", "off"},        {"VELMORA_VGA", " 1"},           {"VELMORA_INPUT", ""},
-        {"VELMORA_SCREEN", ""},
+        {"VELMORA_SCREEN", ""},        {"VELMORA_TITLES", "on"},        {"VELMORA_TITLES", ""},
     };
     TempDrives drives;
     for (const Case& c : cases) {

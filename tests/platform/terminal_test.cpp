@@ -346,7 +346,8 @@ TEST(Terminal, TooSmallRefusesThePageWithTheSizeItNeeds) {
         EXPECT_EQ(run.exit_code(), 1);
         EXPECT_EQ(run.err(), "velmora: the terminal is " + std::to_string(c.width) + " by " +
                                  std::to_string(c.height) +
-                                 "; the page needs at least 80 by 30\n"
+                                 "; the page needs at least 80 by 30: make its window "
+                                 "larger (in tmux: tmux resize-window -x 80 -y 30)\n"
                                  "ERROR - You need a VGA videocard for this utility\n");
         expect_terminal_given_back(run, std::to_string(c.width) + "x" + std::to_string(c.height));
     }

@@ -206,6 +206,70 @@ TEST(DosboxRunner, FilesArrivingWhileThePageIsOpenLeaveTheChosenFilesChosen) {
     });
 }
 
+// A value from outside (a drive's host directory, TMPDIR, --join) holding line ends and
+// DOSBox commands: none adds a line to what DOSBox runs; the game either runs as it would,
+// or velmora-play refuses the value.
+struct InjectionCase {
+    const char* name;
+    const char* drive_d; // the name of drive D:'s host directory; "<INJECT>" for the lines
+    const char* tmp;     // the name of TMPDIR below the drives' root
+    const char* join;    // --join's value, nullptr for a game alone
+    int exit_code;
+    const char* message; // velmora-play's line, nullptr for none
+};
+
+const char* const INJECTED = "a\nMOUNT E <OUT>\nECHO pwned> E:\\P.TXT\nREM x";
+
+const InjectionCase INJECTIONS[] = {
+    {"a drive's host directory", "<INJECT>", "tmp", nullptr, 0, nullptr},
+    {"TMPDIR", "d", "<INJECT>", nullptr, 2,
+     "DOSBox's configuration cannot name the temporary directory: TMPDIR holds a control "
+     "character or a quote; set it to another directory"},
+    {"--join", "d", "tmp", "<INJECT>", 2, nullptr},
+};
+
+std::string with_mark(std::string text, const std::string& mark, const std::string& value) {
+    for (size_t at; (at = text.find(mark)) != std::string::npos;) {
+        text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
+TEST(DosboxRunner, NoOutsideValueAddsALineToWhatDosboxRuns) {
+    for (const InjectionCase& c : INJECTIONS) {
+        TempDrives drives;
+        fs::path out = drives.root / "outside";
+        fs::create_directories(out);
+        std::string inject = with_mark(INJECTED, "<OUT>", out.string());
+        fs::path drive_d = drives.root / with_mark(c.drive_d, "<INJECT>", inject);
+        fs::path tmp = drives.root / with_mark(c.tmp, "<INJECT>", inject);
+        fs::create_directories(drive_d);
+        fs::create_directories(tmp);
+        fs::copy_file(STUB_GAME_COM, drive_d / "DOOM2.COM");
+        write_file(drives.c / "START.BAT",
+                   dos_text("@ECHO OFF\nD:\nCD \\\nECHO.| DOOM2 @C:\\START.OPT\nC:\n"));
+        write_file(drives.c / "START.OPT", dos_text("\n"));
+        PlayRunOptions options;
+        options.program = play_with_stand_in_launcher(drives.root / "bin");
+        options.args = {"--once", "--runner=dosbox"};
+        if (c.join != nullptr) {
+            options.args.push_back("--join=" + with_mark(c.join, "<INJECT>", inject));
+        }
+        options.env = {{"VELMORA_DRIVES", "C=" + drives.c.string() + ";D=" + drive_d.string()},
+                       {"TMPDIR", tmp.string()}};
+        PlaySession session = run_play(drives, options, DOSBOX_RUN_SECONDS);
+        EXPECT_EQ(session.exit_code, c.exit_code) << c.name << "\n" << session.output;
+        EXPECT_FALSE(fs::exists(out / "P.TXT")) << c.name << ": DOSBox ran an added line";
+        EXPECT_EQ(fs::exists(drive_d / "STUB.TXT"), c.exit_code == 0) << c.name;
+        if (c.message != nullptr) {
+            std::vector<std::string> lines = lines_after(session.output, "velmora-play: ");
+            ASSERT_FALSE(lines.empty()) << c.name << "\n" << session.output;
+            EXPECT_EQ(lines, std::vector<std::string>{c.message}) << c.name;
+        }
+        EXPECT_TRUE(fs::is_empty(tmp)) << c.name;
+    }
+}
+
 // One machine hosts an IPX game, the other joins it: the joiner's DOSBox connects to the
 // host's over UDP on the loopback address. The host's driver waits for its partners until
 // it is told to end.
@@ -242,7 +306,7 @@ TEST(DosboxRunner, AJoinerConnectsToTheHostOfAnIpxGame) {
               std::string::npos)
         << read_file(drives.c / "JOIN" / "NET.TXT") << joining.output;
     EXPECT_TRUE(host_ended) << "the host's DOSBox did not end on SIGTERM\n" << hosting.output;
-    EXPECT_EQ(hosting.exit_code, 0) << hosting.output;
+    EXPECT_EQ(hosting.exit_code, 128 + SIGTERM) << hosting.output;
     EXPECT_TRUE(fs::is_empty(hosting.tmp_dir)) << "a temporary directory stays";
 }
 
@@ -278,7 +342,7 @@ TEST(DosboxRunner, AJoinerConnectsANullModemCableToTheHostOfASerialGame) {
     for (PlaySession* session : {&joining, &hosting}) {
         kill(session->pid, SIGTERM);
         EXPECT_TRUE(wait_for_end(*session, DOSBOX_RUN_SECONDS)) << session->output;
-        EXPECT_EQ(session->exit_code, 0) << session->output;
+        EXPECT_EQ(session->exit_code, 128 + SIGTERM) << session->output;
     }
     ASSERT_TRUE(listening) << hosting.output;
     EXPECT_TRUE(joined) << joining.output;

@@ -64,6 +64,23 @@ std::vector<std::string> added_files(const std::string& output) {
     return lines_after(output, " adding ");
 }
 
+// A file of the drives reaches the port by a name of the temporary directory with the
+// file's own last part; others by their path.
+std::string handed_name(const fs::path& file, bool on_drives) {
+    return on_drives ? "<tmp>/" + file.filename().string() : file.string();
+}
+
+std::vector<std::string> handed_names(const PlaySession& session,
+                                      const std::vector<std::string>& added) {
+    std::vector<std::string> names;
+    for (const std::string& file : added) {
+        fs::path path = file;
+        bool in_tmp = path.parent_path().parent_path().parent_path() == session.tmp_dir;
+        names.push_back(in_tmp ? "<tmp>/" + path.filename().string() : file);
+    }
+    return names;
+}
+
 void make_collection(const TempDrives& drives, const NativeCase& c) {
     for (const CollectionWad& wad : c.wads) {
         write_file(drives.root / wad.path,
@@ -97,14 +114,20 @@ TEST(NativeRunner, ThePortAddsTheChosenFilesAndStartsWhereThePageSaid) {
                      wait_for_end(session, GAME_END_SECONDS);
         ASSERT_TRUE(started) << c.name << "\n" << session.output;
         EXPECT_TRUE(ended) << c.name << ": the port did not end on SIGTERM\n" << session.output;
-        EXPECT_EQ(session.exit_code, 0) << c.name << "\n" << session.output;
+        // With --once its exit code is the game's, which SIGTERM ended.
+        EXPECT_EQ(session.exit_code, 128 + SIGTERM) << c.name << "\n" << session.output;
+        EXPECT_NE(session.output.find("velmora-play: the game (chocolate-doom) was killed by "
+                                      "signal 15 (Terminated)"),
+                  std::string::npos)
+            << c.name << "\n"
+            << session.output;
 
         fs::path iwad = c.iwad != nullptr ? fs::canonical(drives.root / c.iwad) : FREEDOOM2;
-        std::vector<std::string> expected = {iwad.string()};
+        std::vector<std::string> expected = {handed_name(iwad, c.iwad != nullptr)};
         for (const char* file : c.added) {
-            expected.push_back(fs::canonical(drives.root / file).string());
+            expected.push_back(handed_name(drives.root / file, true));
         }
-        EXPECT_EQ(added_files(session.output), expected) << c.name;
+        EXPECT_EQ(handed_names(session, added_files(session.output)), expected) << c.name;
         EXPECT_NE(session.output.find(c.start), std::string::npos)
             << c.name << ": no \"" << c.start << "\" in\n"
             << session.output;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int RUN_SECONDS = 60;
@@ -16,7 +18,7 @@ const char* const IPX_BAT = "@ECHO OFF\nECHO.| IPXSETUP @C:\\START.OPT\n";
 struct ErrorCase {
     const char* name;
     const char* bat; // nullptr for none
-    const char* opt;
+    std::string opt;
     std::vector<std::string> args;
     // The message after "velmora-play: "; "<C>" stands for drive C's host directory.
     std::string message;
@@ -34,8 +36,61 @@ const ErrorCase CASES[] = {
      "ECHO.| DOOM2 @C:\\MISSING.OPT\n",
      "",
      {"--once"},
-     "the response file that START.BAT in <C> names is missing or holds an item the game "
-     "cannot take"},
+     "the response file C:\\MISSING.OPT that START.BAT in <C> names cannot be read"},
+    {"an item the game cannot take",
+     ALONE_BAT,
+     "-SKILL\n6\n",
+     {"--once"},
+     "the response file C:\\START.OPT that START.BAT in <C> names holds an item the game cannot "
+     "take"},
+    // Hand edits: each line of another form is named, and no byte of a word is dropped.
+    {"a command before the game line",
+     "@ECHO OFF\nCLS\nECHO.| DOOM2 @C:\\START.OPT\n",
+     "\n",
+     {"--once"},
+     "START.BAT line 2, \"CLS\", is none the launcher writes; velmora-play runs only @ECHO OFF, "
+     "a drive, CD, REM and one game line (PROGRAM @RESPONSE-FILE)"},
+    {"a variable before the game line",
+     "SET X=%PATH%\nECHO.| DOOM2 @C:\\START.OPT\n",
+     "\n",
+     {"--once"},
+     "START.BAT line 1, \"SET X=%PATH%\", is none the launcher writes; velmora-play runs only "
+     "@ECHO OFF, a drive, CD, REM and one game line (PROGRAM @RESPONSE-FILE)"},
+    {"a mount after the game line",
+     "ECHO.| DOOM2 @C:\\START.OPT\nMOUNT E /outside\n",
+     "\n",
+     {"--once", "--runner=dosbox"},
+     "START.BAT line 2, \"MOUNT E /outside\", is none the launcher writes; velmora-play runs "
+     "only @ECHO OFF, a drive, CD, REM and one game line (PROGRAM @RESPONSE-FILE)"},
+    {"a redirection on the game line",
+     "ECHO.| DOOM2 @C:\\START.OPT > E:\\W.TXT\n",
+     "\n",
+     {"--once"},
+     "START.BAT line 1, \"ECHO.| DOOM2 @C:\\START.OPT > E:\\W.TXT\", is none the launcher "
+     "writes; velmora-play runs only @ECHO OFF, a drive, CD, REM and one game line (PROGRAM "
+     "@RESPONSE-FILE)"},
+    {"a second game line",
+     "DOOM2 @C:\\START.OPT\nDOOM2 @C:\\START.OPT\n",
+     "\n",
+     {"--once"},
+     "START.BAT line 2, \"DOOM2 @C:\\START.OPT\", is a second game line; velmora-play runs "
+     "only @ECHO OFF, a drive, CD, REM and one game line (PROGRAM @RESPONSE-FILE)"},
+    {"a NUL byte inside a -FILE word",
+     ALONE_BAT,
+     std::string("-FILE\nW001.WAD\0W002.WAD\n", 24),
+     {"--once"},
+     "C:\\START.OPT holds a NUL byte (at byte 16)"},
+    {"a word too long for the game",
+     ALONE_BAT,
+     "-FILE\n" + std::string(300, 'W') + ".WAD\n",
+     {"--once"},
+     "C:\\START.OPT holds a word of 304 characters; a word holds at most 255"},
+    {"a further response file as the response file's first word",
+     ALONE_BAT,
+     "@C:\\ARGS.TXT\n-SKILL\n2\n",
+     {"--once"},
+     "C:\\START.OPT names a further response file, @C:\\ARGS.TXT; the launch files are "
+     "START.BAT and one response file"},
     {"a game directory that does not exist",
      "@ECHO OFF\nCD \\GAMES\nECHO.| DOOM2 @C:\\START.OPT\n",
      "\n",
@@ -130,6 +185,96 @@ TEST(PlayErrors, EachReasonIsOneLineNamingWhereItLooked) {
     }
 }
 
+struct EarlyCase {
+    const char* name;
+    std::vector<std::string> args; // "<R>" stands for the drives' root
+    std::string message;
+    std::vector<std::pair<std::string, std::string>> env = {};
+};
+
+const EarlyCase EARLY_CASES[] = {
+    {"a --port that is not there, though another port is",
+     {"--port=nothere"},
+     "the source port nothere (--port) is not installed or not executable"},
+    {"--port for DOSBox",
+     {"--runner=dosbox", "--port=chocolate-doom"},
+     "--port and --iwad are for the source port; --runner=dosbox takes neither"},
+    {"--dosbox-conf for the source port",
+     {"--runner=native", "--dosbox-conf=<R>/dosbox.conf"},
+     "--dosbox-conf is for DOSBox; --runner=native does not take it"},
+    {"options of both runners",
+     {"--iwad=<R>/doom2.wad", "--dosbox-conf=<R>/dosbox.conf"},
+     "--port or --iwad choose the source port, --dosbox-conf DOSBox; give the options of one"},
+    {"no DOSBox",
+     {"--runner=dosbox"},
+     "no DOSBox: looked for dosbox in PATH and /usr/games; sudo apt install dosbox",
+     {{"PATH", "<R>/no-programs"}}},
+    {"a DOSBox configuration that is not there",
+     {"--dosbox-conf=<R>/dosbox.conf"},
+     "the DOSBox configuration <R>/dosbox.conf (--dosbox-conf) is no file"},
+    {"an --iwad that is no IWAD",
+     {"--iwad=<R>/c/START.BAT"},
+     "the IWAD <R>/c/START.BAT (--iwad) is no IWAD: its header is not \"IWAD\""},
+    {"the first IWAD of the ports' places is none",
+     {"--runner=native"},
+     "the IWAD <R>/bad/doom2.wad (DOOMWADDIR <R>/bad) is no IWAD: its header is not \"IWAD\"",
+     {{"DOOMWADDIR", "<R>/bad"}}},
+    {"--add-wads without a directory", {"--add-wads"}, "--add-wads needs one directory or more"},
+    {"--add-wads of a directory that is not there",
+     {"--add-wads", "<R>/no such dir"},
+     "<R>/no such dir: no such directory"},
+};
+
+std::string with_root(std::string text, const fs::path& root) {
+    for (size_t at; (at = text.find("<R>")) != std::string::npos;) {
+        text.replace(at, 3, root.string());
+    }
+    return text;
+}
+
+// A player who cannot play learns it before the page: the real launcher never runs.
+TEST(PlayErrors, WhatDoesNotWaitForTheLaunchFilesIsNamedBeforeThePage) {
+    for (const EarlyCase& c : EARLY_CASES) {
+        TempDrives drives;
+        write_file(drives.c / "START.BAT", dos_text(ALONE_BAT));
+        write_file(drives.root / "bad/doom2.wad", dos_text(ALONE_BAT));
+        PlayRunOptions options;
+        for (const std::string& arg : c.args) {
+            options.args.push_back(with_root(arg, drives.root));
+        }
+        for (const auto& [name, value] : c.env) {
+            options.env.emplace_back(name, with_root(value, drives.root));
+        }
+        PlaySession session = run_play(drives, options, RUN_SECONDS);
+        EXPECT_EQ(session.exit_code, PLAY_FAILED) << c.name << "\n" << session.output;
+        EXPECT_EQ(play_lines(session.output),
+                  std::vector<std::string>{with_root(c.message, drives.root)})
+            << c.name << "\n"
+            << session.output;
+        EXPECT_EQ(session.output.find("Searching for WAD files"), std::string::npos) << c.name;
+    }
+}
+
+TEST(PlayErrors, HelpAndVersionEndAtOnceWithExitCodeZero) {
+    TempDrives drives;
+    PlayRunOptions options;
+    options.args = {"--help"};
+    PlaySession help = run_play(drives, options, RUN_SECONDS);
+    EXPECT_EQ(help.exit_code, 0) << help.output;
+    for (const char* option :
+         {"--runner=", "--port=", "--iwad=", "--dosbox-conf=", "--host",
+          "--join=", "--shared-saves", "--once", "--add-wads", "--help", "--version"}) {
+        EXPECT_EQ(lines_after(help.output, std::string("  ") + option).size(), 1u)
+            << "a line for " << option << "\n"
+            << help.output;
+    }
+    options.args = {"--version"};
+    PlaySession version = run_play(drives, options, RUN_SECONDS);
+    EXPECT_EQ(version.exit_code, 0) << version.output;
+    EXPECT_EQ(lines_after(version.output, "velmora-play (Velmora2) ").size(), 1u) << version.output;
+    EXPECT_EQ(version.output.find("Searching for WAD files"), std::string::npos);
+}
+
 // Escape on the page ends velmora-play with the page's exit code, and no game starts.
 TEST(PlayErrors, TheLaunchersExitCodeEndsItWhenNothingWasLaunched) {
     TempDrives drives;
@@ -141,6 +286,50 @@ TEST(PlayErrors, TheLaunchersExitCodeEndsItWhenNothingWasLaunched) {
     EXPECT_EQ(session.exit_code, 1) << session.output;
     EXPECT_EQ(play_lines(session.output), std::vector<std::string>{}) << session.output;
     EXPECT_FALSE(fs::exists(drives.c / "START.BAT"));
+}
+
+struct FailedGameCase {
+    const char* name;
+    const char* game; // the port's script
+    bool once;
+    int exit_code; // velmora-play's
+    const char* line;
+};
+
+const FailedGameCase FAILED_GAMES[] = {
+    {"an exit code, once", "exit 3\n", true, 3, "the game (chocolate-doom) ended with exit code 3"},
+    {"a crash, once", "kill -SEGV $$\n", true, 128 + 11,
+     "the game (chocolate-doom) was killed by signal 11 (Segmentation fault)"},
+    // The page opens again and is left with Escape: the launcher's exit code.
+    {"a crash, then the page again", "kill -SEGV $$\n", false, 1,
+     "the game (chocolate-doom) was killed by signal 11 (Segmentation fault)"},
+};
+
+// The game's failure is told on one line, and with --once its exit code is velmora-play's.
+TEST(PlayErrors, AFailedGameIsToldAndGivesItsExitCode) {
+    for (const FailedGameCase& c : FAILED_GAMES) {
+        TempDrives drives;
+        write_file(drives.c / "START.BAT", dos_text(ALONE_BAT));
+        write_file(drives.c / "START.OPT", dos_text("\n"));
+        fs::path bin = drives.root / "bin";
+        PlayRunOptions options;
+        options.program = play_with_stand_in_launcher(bin);
+        // The launcher launches once, then ends as Escape ends it.
+        std::string ran = (bin / "ran").string();
+        write_file(bin / "velmora", "#!/bin/sh\n[ -e " + ran + " ] && exit 1\n: > " + ran + "\n");
+        write_file(bin / "chocolate-doom", std::string("#!/bin/sh\n") + c.game);
+        fs::permissions(bin / "chocolate-doom", fs::perms::owner_all);
+        options.args = {"--runner=native", "--port=" + (bin / "chocolate-doom").string(),
+                        "--iwad=/usr/share/games/doom/freedoom2.wad"};
+        if (c.once) {
+            options.args.insert(options.args.begin(), "--once");
+        }
+        PlaySession session = run_play(drives, options, RUN_SECONDS);
+        EXPECT_EQ(session.exit_code, c.exit_code) << c.name << "\n" << session.output;
+        std::vector<std::string> lines = play_lines(session.output);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1) << c.name << "\n"
+                                                                     << session.output;
+    }
 }
 
 } // namespace

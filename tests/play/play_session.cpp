@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int POLL_SLICE_MS = 100;
+constexpr int POLL_SLICE_MS = 10;
 
 bool has_setting(const PlayRunOptions& options, const std::string& name) {
     for (const auto& [key, value] : options.env) {
@@ -26,7 +27,7 @@ bool has_setting(const PlayRunOptions& options, const std::string& name) {
             return true;
         }
     }
-    return false;
+    return std::find(options.unset.begin(), options.unset.end(), name) != options.unset.end();
 }
 
 std::vector<std::string> play_environment(const TempDrives& drives, const PlayRunOptions& options,

@@ -16,6 +16,7 @@ struct PlayRunOptions {
     fs::path cwd;                  // the start directory
     std::string script = "key ENTER\n";
     std::vector<std::pair<std::string, std::string>> env; // more settings, or replacements
+    std::vector<std::string> unset;                       // settings left out
     // The velmora-play to run: the built one, or a copy beside a stand-in launcher.
     fs::path program;
 };
