@@ -3,11 +3,16 @@
 // its header and whole lump directory, classify each lump by the same prefix index as the
 // analyser, and write a catalogue of one line a WAD with one fsync and a rename.
 //
-//     floor_reader CATALOGUE ROOT... [--time]
+//     floor_reader [--name-order] [--start] CATALOGUE ROOT... [--time]
 //
 // The directories are walked breadth first, each through the handle of its parent. With
-// --time the reader prints the time its work took, without the start and end of the
-// process, in microseconds a WAD.
+// --name-order each directory's entries are taken in the order of their upper-case names,
+// as the DOS searches give them, so that the first 1000 WADs are the ones velmora analyses
+// when there are more. With --start it does what a start without a rescan must: it reads
+// the catalogue instead of writing it, lists the directories and looks up each entry, opens
+// no WAD, and writes the two launch files beside the catalogue (renamed into place, not
+// synced). With --time the reader prints the time its work took, without the start and end
+// of the process, in microseconds a WAD.
 #include "catalogue/lump_names.h"
 
 #include <dirent.h>
@@ -15,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -39,11 +45,32 @@ bool is_wad_name(const char* name) {
 }
 
 struct Floor {
+    bool name_order = false;
+    bool start = false; // a start without a rescan: no WAD is opened
     std::vector<unsigned char> directory;
     std::string catalogue;
     int wads = 0;
     int failed = 0;
 };
+
+std::string upper_case(std::string name) {
+    for (char& c : name) {
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return name;
+}
+
+void sort_by_upper_case(std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) {
+        keyed.emplace_back(upper_case(name), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        names[i] = std::move(keyed[i].second);
+    }
+}
 
 // The groups of the lumps, as bits, and the number of lumps that begin with none.
 void classify(const unsigned char* entries, size_t count, unsigned& groups, unsigned& others) {
@@ -103,6 +130,9 @@ void visit(Floor& floor, int dir_fd, const std::string& dir, std::deque<std::str
         }
     }
     close(listing);
+    if (floor.name_order) {
+        sort_by_upper_case(names);
+    }
     for (const std::string& name : names) {
         struct stat info;
         if (fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -112,36 +142,91 @@ void visit(Floor& floor, int dir_fd, const std::string& dir, std::deque<std::str
             queue.push_back(dir + "/" + name);
         } else if (S_ISREG(info.st_mode) && is_wad_name(name.c_str()) && info.st_size >= 12 &&
                    floor.wads < FLOOR_WAD_LIMIT) {
-            read_wad(floor, dir_fd, dir, name.c_str());
+            if (floor.start) {
+                ++floor.wads;
+            } else {
+                read_wad(floor, dir_fd, dir, name.c_str());
+            }
         }
     }
 }
 
-bool write_catalogue(const Floor& floor, const char* path) {
-    std::string temp = std::string(path) + ".floor-temp";
+bool write_file(const std::string& path, const std::string& text, bool synced) {
+    std::string temp = path + ".floor-temp";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
-    bool written = write(fd, floor.catalogue.data(), floor.catalogue.size()) ==
-                   static_cast<ssize_t>(floor.catalogue.size());
-    written = fsync(fd) == 0 && written;
+    bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    written = (!synced || fsync(fd) == 0) && written;
     written = close(fd) == 0 && written;
-    return written && rename(temp.c_str(), path) == 0;
+    return written && rename(temp.c_str(), path.c_str()) == 0;
+}
+
+bool read_catalogue(const char* path, std::string* text) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char buffer[65536];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+        text->append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return !text->empty();
+}
+
+// Launch files of the size velmora writes for a game of a few WADs.
+bool write_launch_files(const char* catalogue) {
+    std::string dir = catalogue;
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : dir.substr(0, slash);
+    std::string bat = "@ECHO OFF\r\nCD \\DOOM2\r\nECHO.| DOOM2 @C:\\START.OPT\r\nCD \\\r\n";
+    std::string opt = "-SKILL 3\r\n-WARP 1\r\n-FILE\r\n..\\WADS\\CASTLE.WAD\r\n";
+    return write_file(dir + "/START.BAT", bat, false) && write_file(dir + "/START.OPT", opt, false);
+}
+
+struct Arguments {
+    bool timed = false;
+    int first_root = 0; // the catalogue is the argument before it
+    int roots_end = 0;
+};
+
+bool read_arguments(int argc, char** argv, Floor& floor, Arguments* arguments) {
+    int at = 1;
+    for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
+        if (std::strcmp(argv[at], "--name-order") == 0) {
+            floor.name_order = true;
+        } else if (std::strcmp(argv[at], "--start") == 0) {
+            floor.start = true;
+        } else {
+            return false;
+        }
+    }
+    arguments->timed = argc > at && std::strcmp(argv[argc - 1], "--time") == 0;
+    arguments->roots_end = arguments->timed ? argc - 1 : argc;
+    arguments->first_root = at + 1;
+    return arguments->roots_end - arguments->first_root >= 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bool timed = argc > 1 && std::strcmp(argv[argc - 1], "--time") == 0;
-    int roots_end = timed ? argc - 1 : argc;
-    if (roots_end < 3) {
-        std::fprintf(stderr, "usage: floor_reader CATALOGUE ROOT... [--time]\n");
+    Floor floor;
+    Arguments arguments;
+    if (!read_arguments(argc, argv, floor, &arguments)) {
+        std::fprintf(stderr,
+                     "usage: floor_reader [--name-order] [--start] CATALOGUE ROOT... [--time]\n");
         return 2;
     }
+    const char* catalogue = argv[arguments.first_root - 1];
     auto start = std::chrono::steady_clock::now();
-    Floor floor;
-    std::deque<std::string> queue(argv + 2, argv + roots_end);
+    std::string read_back;
+    if (floor.start && !read_catalogue(catalogue, &read_back)) {
+        std::fprintf(stderr, "floor_reader: no catalogue to read\n");
+        return 1;
+    }
+    std::deque<std::string> queue(argv + arguments.first_root, argv + arguments.roots_end);
     while (!queue.empty()) {
         std::string dir = queue.front();
         queue.pop_front();
@@ -151,13 +236,15 @@ int main(int argc, char** argv) {
             close(dir_fd);
         }
     }
-    if (!write_catalogue(floor, argv[1]) || floor.failed > 0) {
+    bool done =
+        floor.start ? write_launch_files(catalogue) : write_file(catalogue, floor.catalogue, true);
+    if (!done || floor.failed > 0) {
         std::fprintf(stderr, "floor_reader: %d of %d WADs unreadable, or no catalogue\n",
                      floor.failed, floor.wads);
         return 1;
     }
     auto took = std::chrono::steady_clock::now() - start;
-    if (timed) {
+    if (arguments.timed) {
         double microseconds = std::chrono::duration<double, std::micro>(took).count();
         std::printf("%d WADs, %.2f us a WAD\n", floor.wads,
                     microseconds / static_cast<double>(floor.wads));

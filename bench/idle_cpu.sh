@@ -1,17 +1,18 @@
 #!/bin/sh
-# How much of one core velmora takes while its page waits for input, on each screen: the
-# window (under Xvfb) and the terminal (under tmux). The headless machine never waits (its
-# runs are exact and end with their script), so it has no figure here.
+# What velmora costs while its page waits for input, on each screen: the window (under
+# Xvfb) and the terminal (under tmux). The headless machine never waits (its runs are
+# exact and end with their script), so it has no figure here.
 #
-#     bench/idle_cpu.sh [SECONDS]
+#     bench/idle_cpu.sh [SECONDS]      BUILD=dir (default build-bench)
 #
-# Each screen is measured over SECONDS (default 10) after a second to settle, from the
-# process's user and system time in /proc.
+# Each screen is measured over SECONDS (default 10) after a second to settle, over all
+# the process's threads: the wake-ups (context switches, voluntary and not, from
+# /proc/PID/task/*/status) and the CPU time (/proc/PID/task/*/schedstat, in nanoseconds).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-10}
-build="$top/build-bench"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+build=${BUILD:-"$top/build-bench"}
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target velmora make_demo_collection >/dev/null
 work=$(mktemp -d)
 xvfb_pid=""
@@ -22,20 +23,22 @@ cleanup() {
 }
 trap cleanup EXIT
 "$build/make_demo_collection" "$work/c" >/dev/null
-ticks_per_second=$(getconf CLK_TCK)
 
-cpu_ticks() {
-    awk '{ print $14 + $15 }' "/proc/$1/stat"
+# Wake-ups and CPU nanoseconds of all the threads of a process so far.
+usage() {
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(non)?voluntary_ctxt_switches:/ { switches += $2 } END { printf "%d ", switches }'
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%d\n", ns }'
 }
 
-# Prints the share of one core the process took over the measured time.
-measure() {
+measure() { # name, pid
     sleep 1
-    before=$(cpu_ticks "$1")
+    before=$(usage "$2")
     sleep "$seconds"
-    after=$(cpu_ticks "$1")
-    awk -v used=$((after - before)) -v total=$((seconds * ticks_per_second)) \
-        'BEGIN { printf "%.2f%% of one core\n", 100 * used / total }'
+    after=$(usage "$2")
+    echo "$before $after" | awk -v name="$1" -v seconds="$seconds" '{
+        printf "%s idle %d s: %d wake-ups, %.2f ms CPU\n", name, seconds, $3 - $1,
+               ($4 - $2) / 1e6 }'
 }
 
 velmora_settings="VELMORA_DRIVES=C=$work/c"
@@ -51,8 +54,7 @@ sleep 0.5
 window=$(DISPLAY="$display" xdotool search --sync --name '^Velmora2$' | head -n 1)
 DISPLAY="$display" xdotool mousemove --window "$window" 300 200
 window_pid=$(pgrep -n -f "^$build/velmora$")
-printf 'window:   '
-measure "$window_pid"
+measure "window (Xvfb)" "$window_pid"
 kill "$window_pid"
 
 # The terminal, 100 by 40, mouse reports on.
@@ -60,5 +62,4 @@ tmux -S "$work/tmux.sock" -f /dev/null new-session -d -x 100 -y 40 \
     "cd '$work/c' && exec env TERM=tmux-256color LANG=C.UTF-8 VELMORA_DISPLAY=terminal $velmora_settings '$build/velmora'"
 sleep 0.5
 terminal_pid=$(tmux -S "$work/tmux.sock" display-message -p '#{pane_pid}')
-printf 'terminal: '
-measure "$terminal_pid"
+measure "terminal (tmux)" "$terminal_pid"

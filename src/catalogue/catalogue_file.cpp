@@ -19,6 +19,8 @@ namespace {
 
 // A drive token only needs its leading number; the rest is cut like any long token.
 constexpr size_t DRIVE_TOKEN_SIZE = PATH_TEXT_SIZE;
+// Ctrl-Z, where a text file read as text ends.
+constexpr char DOS_TEXT_END = '\x1A';
 
 [[noreturn]] void cannot_write_catalogue() {
     fatal_exit(1, "\nERROR - Cannot write WAD info file\n");
@@ -55,6 +57,40 @@ void flush_lines(CatalogueWriter& writer) {
     writer.length = 0;
 }
 
+// A line without the formatter: "%d %s %s %-16s\n" of the drive, the directory, the file
+// name and the summary.
+struct LineText {
+    char* text;
+    size_t length;
+    size_t room;
+};
+
+void append_line_text(LineText& line, const char* text, size_t length) {
+    size_t taken = std::min(length, line.room - line.length);
+    std::memcpy(line.text + line.length, text, taken);
+    line.length += taken;
+}
+
+void append_line_char(LineText& line, char c) {
+    append_line_text(line, &c, 1);
+}
+
+void append_drive_number(LineText& line, int drive) {
+    char digits[4];
+    size_t count = 0;
+    int magnitude = drive < 0 ? -drive : drive;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (drive < 0) {
+        append_line_char(line, '-');
+    }
+    while (count > 0) {
+        append_line_char(line, digits[--count]);
+    }
+}
+
 void write_line(CatalogueWriter& writer, WadRecord* record) {
     char summary[CONTENT_SUMMARY_SIZE];
     build_content_summary(record, summary);
@@ -62,13 +98,24 @@ void write_line(CatalogueWriter& writer, WadRecord* record) {
     if (sizeof writer.text - writer.length < CATALOGUE_LINE_MAX) {
         flush_lines(writer);
     }
-    size_t room = sizeof writer.text - writer.length;
-    int length = std::snprintf(writer.text + writer.length, room, "%d %s %s %-16s\n", record->drive,
-                               record->directory, record->file_name, summary);
-    if (length < 0 || static_cast<size_t>(length) >= room) {
+    LineText line{writer.text + writer.length, 0, sizeof writer.text - writer.length};
+    append_drive_number(line, record->drive);
+    append_line_char(line, ' ');
+    append_line_text(line, record->directory, std::strlen(record->directory));
+    append_line_char(line, ' ');
+    append_line_text(line, record->file_name, std::strlen(record->file_name));
+    append_line_char(line, ' ');
+    size_t summary_length = std::strlen(summary);
+    append_line_text(line, summary, summary_length);
+    for (size_t i = summary_length; i < DESCRIPTION_LENGTH; ++i) {
+        append_line_char(line, ' ');
+    }
+    append_line_char(line, '\n');
+    // The space kept free always holds a line; a cut one must never reach the file.
+    if (line.length >= line.room) {
         cannot_write_catalogue();
     }
-    writer.length += static_cast<size_t>(length);
+    writer.length += line.length;
 }
 
 // The catalogue's text is read one character ahead, as a stream with one character pushed
@@ -270,10 +317,9 @@ void add_record_from_line(const WadRecord& fields, const CatalogueLine& line) {
     append_wad(record);
 }
 
-// Only the first record of a file listed twice gets the description. A line the notes
-// know nothing of is noted for the file it gave its description to: true then.
-bool describe_found_record(const LocationIndex& index, const WadRecord& fields,
-                           CatalogueLine& line) {
+// The first record of the line's file, -1 for none: only the first record of a file listed
+// twice gets the description.
+int16_t found_record(const LocationIndex& index, const WadRecord& fields) {
     const WadList& list = program_state.wads;
     const int16_t* end = index.order + index.count;
     const WadRecord* key = &fields;
@@ -281,18 +327,139 @@ bool describe_found_record(const LocationIndex& index, const WadRecord& fields,
         std::lower_bound(index.order, end, key, [&](int16_t record, const WadRecord* wanted) {
             return compare_location(list.items[record], wanted) < 0;
         });
-    if (found != end && compare_location(list.items[*found], key) == 0) {
-        WadRecord* record = list.items[*found];
-        std::memcpy(record->description, key->description, sizeof key->description);
-        if (line.identity == 0) {
-            line.identity = record->file_identity;
-            return line.identity != 0;
-        }
+    if (found == end || compare_location(list.items[*found], key) != 0) {
+        return -1;
+    }
+    return *found;
+}
+
+// The record gets the line's description. A line the notes know nothing of is noted for
+// the file it gave its description to: true then.
+bool describe_record(WadRecord* record, const WadRecord& fields, CatalogueLine& line) {
+    std::memcpy(record->description, fields.description, sizeof fields.description);
+    if (line.identity == 0) {
+        line.identity = record->file_identity;
+        return line.identity != 0;
     }
     return false;
 }
 
+// A token the reader takes back whole: not empty, without white space or the end-of-file
+// character of a text file.
+bool reads_back_as_token(const char* token) {
+    if (*token == '\0') {
+        return false;
+    }
+    for (; *token != '\0'; ++token) {
+        if (is_white_space(static_cast<unsigned char>(*token)) || *token == DOS_TEXT_END) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The description must start the rest of its line and hold no line end or end of file.
+bool description_reads_back(const char* description) {
+    if (is_white_space(static_cast<unsigned char>(description[0]))) {
+        return false;
+    }
+    for (size_t i = 0; i < DESCRIPTION_LENGTH; ++i) {
+        char c = description[i];
+        if (c == '\n' || c == '\r' || c == DOS_TEXT_END) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool reads_back_as_written(const WadRecord* record) {
+    return reads_back_as_token(record->directory) && reads_back_as_token(record->file_name) &&
+           description_reads_back(record->description);
+}
+
+int compare_directory(const WadRecord* first, const WadRecord* second) {
+    if (first->drive != second->drive) {
+        return first->drive < second->drive ? -1 : 1;
+    }
+    return compare_ignoring_case(first->directory, second->directory);
+}
+
+// Whether no two records of the list name one file. The scan lists a directory's files in
+// a row, in the order of their names: within such a run the names must rise, and no two
+// runs may be of one directory. A list of any other shape counts as not unique.
+bool locations_are_unique() {
+    const WadList& list = program_state.wads;
+    int16_t run_starts[WAD_LIST_CAPACITY];
+    int16_t runs = 0;
+    for (int16_t i = 0; i < list.count; ++i) {
+        const WadRecord* record = list.items[i];
+        const WadRecord* before = i > 0 ? list.items[i - 1] : nullptr;
+        if (before != nullptr && before->drive == record->drive &&
+            std::strcmp(before->directory, record->directory) == 0) {
+            if (compare_ignoring_case(before->file_name, record->file_name) >= 0) {
+                return false;
+            }
+            continue;
+        }
+        run_starts[runs++] = i;
+    }
+    std::sort(run_starts, run_starts + runs, [&](int16_t first, int16_t second) {
+        return compare_directory(list.items[first], list.items[second]) < 0;
+    });
+    for (int16_t r = 1; r < runs; ++r) {
+        if (compare_directory(list.items[run_starts[r - 1]], list.items[run_starts[r]]) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Finds the record each line describes. A rescan writes the lines in the order of its
+// scan, so while the directories are as they were, each line names the record after the
+// one the line before named; only a line that does not is looked up in the index, which
+// is made at the first such line. With two records of one file every line is looked up,
+// as only the first of them gets the description.
+struct LineMatcher {
+    bool in_order = false;
+    bool indexed = false;
+    int16_t next = 0;
+    LocationIndex index;
+};
+
+// The list index of the record the line describes, -1 for none.
+int16_t record_of_line(LineMatcher& matcher, const WadRecord& fields) {
+    const WadList& list = program_state.wads;
+    if (matcher.in_order && matcher.next < list.count &&
+        compare_location(list.items[matcher.next], &fields) == 0) {
+        return matcher.next++;
+    }
+    if (!matcher.indexed) {
+        build_location_index(&matcher.index);
+        matcher.indexed = true;
+    }
+    int16_t found = found_record(matcher.index, fields);
+    if (found >= 0) {
+        matcher.next = static_cast<int16_t>(found + 1);
+    }
+    return found;
+}
+
 } // namespace
+
+void take_written_descriptions(const char* name) {
+    const WadList& list = program_state.wads;
+    bool as_written = list.count > 0 && locations_are_unique();
+    for (int16_t i = 0; i < list.count && as_written; ++i) {
+        as_written = reads_back_as_written(list.items[i]);
+    }
+    if (!as_written) {
+        read_catalogue(name);
+        return;
+    }
+    for (int16_t i = 0; i < list.count; ++i) {
+        convert_description(list.items[i]);
+    }
+}
 
 void write_catalogue(const char* name) {
     CatalogueWriter writer{dos_open(name, DOS_WRITE_TEXT), {}, 0};
@@ -322,10 +489,8 @@ void read_catalogue(const char* name) {
     bool in_place = mending != CATALOGUE_MENDED || write_text(name, mended_text(catalogue));
     bool noted_anew = false;
     // Without the search the lines make the records, and no line looks for one.
-    LocationIndex index;
-    if (program_state.no_search == 0) {
-        build_location_index(&index);
-    }
+    LineMatcher matcher;
+    matcher.in_order = program_state.no_search == 0 && locations_are_unique();
     WadRecord working{};
     for (CatalogueLine& line : catalogue.lines) {
         if (line.dropped) {
@@ -336,7 +501,11 @@ void read_catalogue(const char* name) {
         if (program_state.no_search != 0) {
             add_record_from_line(working, line);
         } else {
-            noted_anew = describe_found_record(index, working, line) || noted_anew;
+            int16_t found = record_of_line(matcher, working);
+            if (found >= 0) {
+                noted_anew =
+                    describe_record(program_state.wads.items[found], working, line) || noted_anew;
+            }
         }
     }
     // Notes that say what they said are not written again.

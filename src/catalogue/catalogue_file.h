@@ -16,6 +16,11 @@ void build_content_summary(const WadRecord* record, char summary[CONTENT_SUMMARY
 // program with "\nERROR - Cannot write WAD info file\n"; the old file then stays.
 void write_catalogue(const char* name);
 
+// Right after write_catalogue: gives each record the description that reading the file
+// back with read_catalogue would give it, reading the file only where the lines would not
+// read back as written (a name with a blank, two records of one file) or the list is empty.
+void take_written_descriptions(const char* name);
+
 // Reads the file: with no_search each line becomes a record, otherwise each line gives its
 // description to the matching record of the scan. Ends the program when the file cannot be
 // opened, and, after deleting it, when the WadList is empty afterwards.

@@ -121,7 +121,7 @@ void find_noted_files(CatalogueText& catalogue, const std::vector<size_t>& order
                        names.data());
     for (size_t i = from; i < to; ++i) {
         CatalogueLine& line = catalogue.lines[order[i]];
-        std::snprintf(line.name_now, sizeof line.name_now, "%s", names[i - from]);
+        copy_text(line.name_now, sizeof line.name_now, names[i - from]);
         line.present = line.name_now[0] != '\0';
     }
 }
@@ -236,7 +236,7 @@ void line_fields(const CatalogueText& catalogue, const CatalogueLine& line, WadR
     std::memcpy(fields->directory, directory.data(), directory.size());
     fields->directory[directory.size()] = '\0';
     if (line.moved) {
-        std::snprintf(fields->file_name, sizeof fields->file_name, "%s", line.name_now);
+        copy_text(fields->file_name, sizeof fields->file_name, line.name_now);
     } else {
         size_t length = std::min(line.name_end - line.name_begin, sizeof fields->file_name - 1);
         std::memcpy(fields->file_name, catalogue.text.data() + line.name_begin, length);

@@ -3,8 +3,9 @@
 #include "catalogue/content_kinds.h"
 #include "run/wad_records.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -13,23 +14,28 @@ struct SummaryText {
     size_t length;
 };
 
-void append(SummaryText& summary, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Cut, as the text's size requires, and always ended.
+void append(SummaryText& summary, std::string_view text) {
+    size_t taken = std::min(text.size(), CONTENT_SUMMARY_SIZE - 1 - summary.length);
+    std::memcpy(summary.text + summary.length, text.data(), taken);
+    summary.length += taken;
+    summary.text[summary.length] = '\0';
+}
 
-void append(SummaryText& summary, const char* format, ...) {
-    size_t room = CONTENT_SUMMARY_SIZE - summary.length;
-    va_list arguments;
-    va_start(arguments, format);
-    int written = std::vsnprintf(summary.text + summary.length, room, format, arguments);
-    va_end(arguments);
-    if (written > 0) {
-        summary.length +=
-            static_cast<size_t>(written) < room ? static_cast<size_t>(written) : room - 1;
-    }
+void append_char(SummaryText& summary, char c) {
+    append(summary, std::string_view(&c, 1));
+}
+
+// A map number, 1 to 99, in two digits after its mark.
+void append_map_number(SummaryText& summary, char mark, int number) {
+    const char text[] = {mark, static_cast<char>('0' + number / 10),
+                         static_cast<char>('0' + number % 10)};
+    append(summary, std::string_view(text, sizeof text));
 }
 
 void pad_with_spaces(SummaryText& summary, size_t width) {
     while (summary.length < width) {
-        append(summary, " ");
+        append_char(summary, ' ');
     }
 }
 
@@ -44,13 +50,9 @@ void append_map_list(SummaryText& summary, const WadRecord* record) {
         while (last < CONTENT_LISTED_MAP_MAX && has_map(record, last + 1)) {
             ++last;
         }
-        if (first_run) {
-            append(summary, "%s%02d", "M", number);
-        } else {
-            append(summary, ",%02d", number);
-        }
+        append_map_number(summary, first_run ? 'M' : ',', number);
         if (last > number) {
-            append(summary, "-%02d", last);
+            append_map_number(summary, '-', last);
         }
         first_run = false;
         number = last;
@@ -60,7 +62,7 @@ void append_map_list(SummaryText& summary, const WadRecord* record) {
 void append_letters(SummaryText& summary, const WadRecord* record) {
     for (const ContentKind& kind : CONTENT_KINDS) {
         if ((record->content & kind.flag) != 0) {
-            append(summary, "%c", kind.letter);
+            append_char(summary, kind.letter);
         }
     }
 }
@@ -90,10 +92,9 @@ void build_content_summary(const WadRecord* record, char summary_text[CONTENT_SU
         return;
     }
     if (const ContentKind* kind = only_content_kind(record)) {
-        append(summary, "%.*s", static_cast<int>(kind->word.size()), kind->word.data());
+        append(summary, kind->word);
         return;
     }
-    append(summary, "%.*s", static_cast<int>(CONTENT_NO_MAPS_PREFIX.size()),
-           CONTENT_NO_MAPS_PREFIX.data());
+    append(summary, CONTENT_NO_MAPS_PREFIX);
     append_letters(summary, record);
 }

@@ -59,8 +59,10 @@ void build_wad_list() {
     if (program_state.rescan) {
         con_write_stdout("Writing WADINFOFILE ... ");
         write_catalogue(program_state.catalogue_name);
+        take_written_descriptions(program_state.catalogue_name);
+    } else {
+        read_catalogue(program_state.catalogue_name);
     }
-    read_catalogue(program_state.catalogue_name);
     program_state.wad_names_fresh = true;
 }
 

@@ -42,11 +42,11 @@ bool is_listed_wad(const WadDirRecord* entry, const DosFindData& found) {
 
 void add_wad(const WadDirRecord* entry, const DosFindData& found) {
     WadRecord* record = new_wad_record();
-    std::snprintf(record->file_name, sizeof record->file_name, "%s", found.name);
+    copy_text(record->file_name, sizeof record->file_name, found.name);
     record->file_identity = found.identity;
     derive_short_name(record);
     record->drive = entry->drive;
-    std::snprintf(record->directory, sizeof record->directory, "%s", entry->path);
+    copy_text(record->directory, sizeof record->directory, entry->path);
     append_wad(record);
     if (program_state.rescan) {
         analyse_wad(static_cast<int16_t>(program_state.wads.count - 1), false);

@@ -329,6 +329,9 @@ void vga_set_colour(uint8_t colour);
 // position one column right. A character past column 80 is dropped.
 void vga_write_char(uint8_t byte);
 
+// Writes length bytes as that many vga_write_char calls would, in one call.
+void vga_write_text(const char* bytes, size_t length);
+
 // ---------------------------------------------------------------------------------------
 // WAD titles (VELMORA_TITLES): what a player calls a WAD, which the page may show in place
 // of the description the program wrote. Nothing DOS offers; the host knows it.

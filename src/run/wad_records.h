@@ -1,7 +1,9 @@
 // The records of WAD files and directories, and the three lists that hold them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr uint8_t CONTENT_PALETTE = 0x01;
 constexpr uint8_t CONTENT_DEMOS = 0x02;
@@ -21,6 +23,14 @@ constexpr int MAP_NUMBER_LAST = 112;
 constexpr int SHORT_NAME_LENGTH = 8;
 constexpr int DESCRIPTION_LENGTH = 16;
 constexpr int WADS_PER_PAGE = 54;
+
+// Copies a text into a field of size bytes, cut to fit as the formatter cuts it: the
+// scan and the catalogue fill thousands of fields.
+inline void copy_text(char* field, size_t size, const char* text) {
+    size_t length = strnlen(text, size - 1);
+    std::memcpy(field, text, length);
+    field[length] = '\0';
+}
 
 // Whether a record's title has been looked up, and whether it has one.
 constexpr uint8_t TITLE_NOT_LOOKED_UP = 0;

@@ -11,9 +11,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -267,6 +269,112 @@ TEST_F(Catalogue, EachLineOfAFullListFindsTheFirstRecordOfItsFile) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// After a rescan writes the catalogue, each record has the description that reading the
+// file back gives it, whether the file is read or not: with names a line cannot hold
+// whole, and with files listed twice, of which only the first is described by the file.
+TEST_F(Catalogue, WrittenDescriptionsAreWhatReadingTheFileBackGives) {
+    using Location = std::tuple<int8_t, const char*, const char*, uint8_t>;
+    struct Case {
+        const char* name;
+        std::vector<Location> records;
+    };
+    const uint8_t music = CONTENT_MUSIC;
+    const uint8_t sounds = CONTENT_SOUNDS;
+    const Case cases[] = {
+        {"directories in runs, names rising",
+         {{0, ".", "A.WAD", music}, {0, ".", "B.WAD", sounds}, {3, "\\WADS", "A.WAD", music}}},
+        {"one directory in two runs",
+         {{0, "WADS", "A.WAD", music}, {0, "X", "B.WAD", music}, {0, "wads", "A.WAD", sounds}}},
+        {"one name twice in a run", {{0, ".", "A.WAD", music}, {0, ".", "A.WAD", sounds}}},
+        {"names falling in a run", {{0, ".", "B.WAD", music}, {0, ".", "A.WAD", sounds}}},
+        {"a blank in a directory", {{0, "MY WADS", "A.WAD", music}, {0, ".", "B.WAD", music}}},
+        {"an empty directory name", {{0, "", "A.WAD", music}, {0, ".", "B.WAD", sounds}}},
+        {"Ctrl-Z in a name", {{0, ".", "A\x1A.WAD", music}, {0, ".", "B.WAD", music}}},
+    };
+    auto run = [&](const Case& c, void (*take)(const char*)) {
+        for (const Location& location : c.records) {
+            WadRecord* record =
+                add_wad_record(std::get<0>(location), std::get<1>(location), std::get<2>(location));
+            record->content = std::get<3>(location);
+        }
+        write_catalogue("WADS.DSC");
+        take("WADS.DSC");
+        std::vector<std::string> taken = records();
+        while (program_state.wads.count > 0) {
+            remove_wad(0);
+        }
+        return taken;
+    };
+    for (uint8_t no_full_name : {0, 1}) {
+        program_state.no_full_name = no_full_name;
+        for (const Case& c : cases) {
+            EXPECT_EQ(run(c, take_written_descriptions), run(c, read_catalogue))
+                << c.name << ", no_full_name " << int{no_full_name};
+        }
+    }
+}
+
+// A list as the scan makes it (each directory's files in a row, their names rising, no
+// file twice) against catalogues of its lines in order, with lines missing, repeated,
+// unknown, in another case or out of order: each record gets the last line of its file.
+TEST_F(Catalogue, LinesInAnyOrderDescribeTheRecordsOfAScanInOrder) {
+    const char* directories[] = {".", "\\GAMES", "WADS\\DEEP", "\\MEGAWADS"};
+    for (int16_t i = 0; i < 40; ++i) {
+        std::string name = std::string(1, static_cast<char>('A' + i % 10)) + ".WAD";
+        add_wad_record(static_cast<int8_t>(i / 10 == 3 ? 4 : 0), directories[i / 10], name);
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> lines; // list indexes; -1 a file not on the list
+    };
+    std::vector<int> all(40);
+    for (int i = 0; i < 40; ++i) {
+        all[static_cast<size_t>(i)] = i;
+    }
+    std::vector<int> reversed(all.rbegin(), all.rend());
+    std::vector<int> gaps = {0, 1, 5, 6, 7, 20, 39};
+    std::vector<int> repeats = {0, 1, 2, 1, 3, -1, 4, 4, 30, 2};
+    std::vector<int> swapped = all;
+    std::swap(swapped[3], swapped[17]);
+    const Case cases[] = {{"in order", all},
+                          {"reversed", reversed},
+                          {"gaps", gaps},
+                          {"repeated and unknown", repeats},
+                          {"two swapped", swapped}};
+    for (const Case& c : cases) {
+        std::vector<std::string> expected(40, padded(""));
+        std::string text;
+        for (size_t n = 0; n < c.lines.size(); ++n) {
+            int index = c.lines[n];
+            std::string description = "line " + std::to_string(n);
+            const WadRecord* record = index >= 0 ? program_state.wads.items[index] : nullptr;
+            std::string location = record != nullptr
+                                       ? std::to_string(record->drive) + " " + record->directory +
+                                             " " + record->file_name
+                                       : "0 . GONE.WAD";
+            // Every other line in lower case: the match ignores it.
+            if (n % 2 != 0) {
+                for (char& ch : location) {
+                    ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
+                }
+            }
+            text += location + " " + description + "\r\n";
+            if (index >= 0) {
+                expected[static_cast<size_t>(index)] = padded(description);
+            }
+        }
+        for (int16_t i = 0; i < program_state.wads.count; ++i) {
+            std::memset(program_state.wads.items[i]->description, ' ', DESCRIPTION_LENGTH);
+        }
+        write_catalogue_bytes(text);
+        read_catalogue("WADS.DSC");
+        for (int16_t i = 0; i < program_state.wads.count; ++i) {
+            EXPECT_EQ(program_state.wads.items[i]->description, expected[static_cast<size_t>(i)])
+                << c.name << ", record " << i;
+        }
+    }
 }
 
 TEST_F(Catalogue, AMissingCatalogueIsADriveReadError) {

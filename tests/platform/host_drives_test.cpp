@@ -236,6 +236,27 @@ TEST_F(HostDrivesTest, SearchGivesDosNamesInByteOrderAndDirectoriesOnlyOnRequest
     EXPECT_EQ(data.attributes, DOS_ATTR_DIRECTORY);
 }
 
+// Names alike up to their last byte, one the start of another, of signs on both sides of
+// the letters: the search gives them in byte order all the same.
+TEST_F(HostDrivesTest, SearchOrderHoldsForNamesAlikeUpToTheirLastByte) {
+    const Names host_names = {"ABCDEFGH.WAD", "ABCDEFGH.WAB", "ABCDEFGH.WA", "ABCDEFGH",
+                              "ABCDEFG",      "abcdefgh.w",   "A~1.WAD",     "{A}.WAD",
+                              "0.WAD",        "!.WAD",        "_",           "ZZZZZZZZ.ZZZ"};
+    for (const std::string& name : host_names) {
+        write_file(drives.c / name, "x");
+    }
+    start_on_c();
+    Names expected;
+    for (std::string name : host_names) {
+        for (char& c : name) {
+            c = ascii_upper(c);
+        }
+        expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found("*.*", 0x27), expected);
+}
+
 TEST_F(HostDrivesTest, SearchReachesOtherDirectoriesAndDrives) {
     write_file(drives.c / "games" / "Doom Two" / "x.wad", "x");
     write_file(drives.d / "wads" / "d.wad", "d");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
 
 namespace {
@@ -229,17 +230,22 @@ TEST(Window, KeypadActsWithAndWithoutNumLockAsTheBiosReadsIt) {
 }
 
 TEST(Window, ClosingItEndsAsEscapeDoesAlsoWhileADialogWaits) {
+    constexpr int CLOSE = 0;
+    constexpr int RIGHT_BUTTON = -1;
     struct Case {
         const char* name;
         Step before;
-        bool right_button;
+        int ending; // CLOSE, RIGHT_BUTTON or a quit signal
         const char* display = "sdl";
     };
+    // A signal comes while the window waits for its next event, and no event is to come.
     const Case cases[] = {
-        {"on the page, the display left to choose", {{}, ""}, false, "auto"},
-        {"while the help page waits for a key", {{key("F1")}, "key F1\n"}, false},
-        {"while a dialog waits for Y", {{key("F8")}, "key F8\n"}, false},
-        {"right button on the page", {{}, ""}, true},
+        {"on the page, the display left to choose", {{}, ""}, CLOSE, "auto"},
+        {"while the help page waits for a key", {{key("F1")}, "key F1\n"}, CLOSE},
+        {"while a dialog waits for Y", {{key("F8")}, "key F8\n"}, CLOSE},
+        {"right button on the page", {{}, ""}, RIGHT_BUTTON},
+        {"SIGTERM while the page waits", {{}, ""}, SIGTERM},
+        {"SIGINT while the help page waits", {{key("F1")}, "key F1\n"}, SIGINT},
     };
     for (const Case& c : cases) {
         WindowRun run(sample_wads());
@@ -256,9 +262,11 @@ TEST(Window, ClosingItEndsAsEscapeDoesAlsoWhileADialogWaits) {
         }
         // Only once the page or dialog is up does the window go.
         ASSERT_TRUE(run.shows(1)) << c.name;
-        if (c.right_button) {
+        if (c.ending == RIGHT_BUTTON) {
             run.perform(move(in_cell(5, 40)));
             run.perform(command({"click", "3"}));
+        } else if (c.ending != CLOSE) {
+            kill(velmora->pid, c.ending);
         } else {
             ASSERT_TRUE(request_window_close(run.server, run.window.id)) << c.name;
         }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 namespace {
 
 using TextGrid = ScreenFixture;
@@ -50,6 +54,38 @@ TEST_F(TextGrid, ALongTextIsCutAtSeventyNineCharacters) {
     put_text(MARKER_NONE, 7, 75, 7, "%s", "0123456789");
     EXPECT_EQ(text_at(7, 75, 6), "012345");
     EXPECT_EQ(text_at(8, 1, 5), "     ");
+}
+
+// A string in a field of spaces, wider or narrower than the page, either way round, gives
+// the cells the formatter's text gives, cut at 79 characters.
+TEST_F(TextGrid, StringsInFieldsGiveTheFormattersText) {
+    const std::string long_text(100, 'T');
+    struct FieldCase {
+        int width;
+        const char* text;
+    };
+    const FieldCase cases[] = {
+        {25, ""},
+        {25, "abc"},
+        {-25, "abc"},
+        {3, "abcdef"},
+        {90, "xy"},
+        {-90, "xy"},
+        {70, long_text.c_str()},
+        {-70, long_text.c_str()},
+        {0, ""},
+    };
+    int16_t row = 1;
+    for (const FieldCase& c : cases) {
+        char expected[PUT_TEXT_SIZE];
+        std::snprintf(expected, sizeof expected, "%*s", c.width, c.text);
+        put_text(MARKER_NONE, row, 1, 7, "%*s", c.width, c.text);
+        std::string cells = expected + std::string(80 - std::strlen(expected), ' ');
+        EXPECT_EQ(text_at(row, 1, 80), cells) << "width " << c.width << " text " << c.text;
+        ++row;
+    }
+    put_text(MARKER_NONE, row, 1, 7, "%40s", "right");
+    EXPECT_EQ(text_at(row, 1, 40), std::string(35, ' ') + "right");
 }
 
 // Values the options never take on the page: nothing is marked and no table is read

@@ -3,9 +3,9 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <set>
+#include <string>
 
 namespace {
 
@@ -15,10 +15,30 @@ constexpr size_t DOS_FCB_LENGTH = DOS_BASE_LENGTH + DOS_EXTENSION_LENGTH;
 
 // The emulator lists names with bytes above 127 but opens almost none of them, so such a
 // name is no name DOS can use.
-bool is_name_char(char c) {
+constexpr bool is_name_char_by_rule(unsigned char c) {
     bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     bool digit = c >= '0' && c <= '9';
-    return letter || digit || DOS_NAME_PUNCTUATION.find(c) != std::string_view::npos;
+    return letter || digit ||
+           DOS_NAME_PUNCTUATION.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+struct NameChars {
+    bool allowed[256];
+};
+
+constexpr NameChars name_chars() {
+    NameChars chars{};
+    for (int c = 0; c < 256; ++c) {
+        chars.allowed[c] = is_name_char_by_rule(static_cast<unsigned char>(c));
+    }
+    return chars;
+}
+
+// Every host name of a directory is tested, so the rule is a table.
+constexpr NameChars NAME_CHARS = name_chars();
+
+bool is_name_char(char c) {
+    return NAME_CHARS.allowed[static_cast<unsigned char>(c)];
 }
 
 bool all_name_chars(std::string_view part) {
@@ -134,18 +154,80 @@ std::string alias_of(std::string_view name, std::vector<GivenAlias>& given) {
     return alias;
 }
 
+// The names given so far in a directory, by their place in the listing: an open-addressed
+// table of the places, since a directory may hold many thousands of names and nearly all
+// are looked for once and added once.
+struct GivenNames {
+    const std::vector<std::string>* names;
+    std::vector<int32_t> slots; // -1 for a free slot
+    size_t mask;
+};
+
+GivenNames given_names(const std::vector<std::string>& names) {
+    size_t size = 16;
+    while (size < names.size() * 2) {
+        size *= 2;
+    }
+    return {&names, std::vector<int32_t>(size, -1), size - 1};
+}
+
+size_t name_hash(std::string_view name) {
+    size_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// The slot holding name, or the free slot where it belongs.
+size_t name_slot(const GivenNames& given, std::string_view name) {
+    size_t slot = name_hash(name) & given.mask;
+    while (given.slots[slot] >= 0 && (*given.names)[given.slots[slot]] != name) {
+        slot = (slot + 1) & given.mask;
+    }
+    return slot;
+}
+
+bool name_given(const GivenNames& given, std::string_view name) {
+    return given.slots[name_slot(given, name)] >= 0;
+}
+
+// Adds the name at place index; false when it was given already.
+bool give_name(GivenNames& given, size_t index) {
+    size_t slot = name_slot(given, (*given.names)[index]);
+    if (given.slots[slot] >= 0) {
+        return false;
+    }
+    given.slots[slot] = static_cast<int32_t>(index);
+    return true;
+}
+
 // The names in the order of the listing, as the emulator keeps them. Whether a name fits
-// as it is depends on its final dot; whether it is taken does not.
-std::vector<std::string> emulator_names(const std::vector<DosNamedEntry>& entries) {
-    std::vector<std::string> names;
-    std::set<std::string> taken;
+// as it is depends on its final dot; whether it is taken does not. A host name that is
+// its own DOS name, as most are, needs no squeezing: it is its upper case. *repeated
+// tells whether a name was given twice, or is the directory's own "." or "..".
+std::vector<std::string> emulator_names(const std::vector<DosNamedEntry>& entries, bool* repeated) {
+    std::vector<std::string> names(entries.size());
+    GivenNames taken = given_names(names);
     std::vector<GivenAlias> given;
-    for (const DosNamedEntry& entry : entries) {
-        SqueezedName squeezed = squeeze(entry.host_name);
-        std::string kept = without_final_dot(squeezed.text);
-        bool as_is = !squeezed.had_space && fits_as_is(squeezed.text) && taken.count(kept) == 0;
-        names.push_back(as_is ? kept : alias_of(squeezed.text, given));
-        taken.insert(names.back());
+    *repeated = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& host_name = entries[i].host_name;
+        std::string& name = names[i];
+        SqueezedName squeezed;
+        if (is_dos_name(host_name)) {
+            squeezed.text.resize(host_name.size());
+            std::transform(host_name.begin(), host_name.end(), squeezed.text.begin(), ascii_upper);
+            name = squeezed.text;
+        } else {
+            squeezed = squeeze(host_name);
+            name = without_final_dot(squeezed.text);
+        }
+        if (squeezed.had_space || !fits_as_is(squeezed.text) || name_given(taken, name)) {
+            name = alias_of(squeezed.text, given);
+        }
+        bool own_name = name == "." || name == "..";
+        *repeated = !give_name(taken, i) || own_name || *repeated;
     }
     return names;
 }
@@ -184,7 +266,19 @@ std::vector<bool> opened_by_name(const std::vector<std::string>& names) {
 }
 
 void copy_name(const std::string& name, char (&out)[DOS_NAME_SIZE]) {
-    std::snprintf(out, sizeof out, "%s", name.c_str());
+    size_t length = std::min(name.size(), DOS_NAME_SIZE - 1);
+    std::memcpy(out, name.data(), length);
+    out[length] = '\0';
+}
+
+void layout_part(std::string_view part, char* out, size_t length) {
+    for (size_t i = 0; i < part.size() && i < length; ++i) {
+        if (part[i] == '*') {
+            std::memset(out + i, '?', length - i);
+            return;
+        }
+        out[i] = ascii_upper(part[i]);
+    }
 }
 
 // Lays a name or a pattern out as the eleven characters of a DOS file control block;
@@ -192,19 +286,9 @@ void copy_name(const std::string& name, char (&out)[DOS_NAME_SIZE]) {
 void fcb_layout(std::string_view text, char (&out)[DOS_FCB_LENGTH]) {
     std::memset(out, ' ', sizeof out);
     size_t dot = text.find('.');
-    std::string_view base = text.substr(0, dot);
-    std::string_view extension = dot == std::string_view::npos ? "" : text.substr(dot + 1);
-    const std::string_view parts[] = {base, extension};
-    const size_t starts[] = {0, DOS_BASE_LENGTH};
-    const size_t lengths[] = {DOS_BASE_LENGTH, DOS_EXTENSION_LENGTH};
-    for (int p = 0; p < 2; ++p) {
-        for (size_t i = 0; i < parts[p].size() && i < lengths[p]; ++i) {
-            if (parts[p][i] == '*') {
-                std::memset(out + starts[p] + i, '?', lengths[p] - i);
-                break;
-            }
-            out[starts[p] + i] = ascii_upper(parts[p][i]);
-        }
+    layout_part(text.substr(0, dot), out, DOS_BASE_LENGTH);
+    if (dot != std::string_view::npos) {
+        layout_part(text.substr(dot + 1), out + DOS_BASE_LENGTH, DOS_EXTENSION_LENGTH);
     }
 }
 
@@ -242,22 +326,37 @@ bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]) {
 }
 
 void assign_dos_names(std::vector<DosNamedEntry>& entries) {
-    std::vector<std::string> names = emulator_names(entries);
-    std::vector<bool> opened = opened_by_name(names);
+    bool repeated = false;
+    std::vector<std::string> names = emulator_names(entries, &repeated);
+    // Where every name is given once, the search reaches each.
+    std::vector<bool> opened =
+        repeated ? opened_by_name(names) : std::vector<bool>(names.size(), true);
     for (size_t i = 0; i < entries.size(); ++i) {
         // A name that still ends in a dot, from two final dots, cannot be written at all.
         entries[i].reachable = opened[i] && is_dos_name(names[i]);
-        copy_name(entries[i].reachable ? names[i] : std::string(), entries[i].dos_name);
+        if (entries[i].reachable) {
+            copy_name(names[i], entries[i].dos_name);
+        } else {
+            entries[i].dos_name[0] = '\0';
+        }
     }
 }
 
 bool dos_pattern_matches(std::string_view pattern, const char* dos_name) {
-    char wanted[DOS_FCB_LENGTH];
+    return dos_pattern_matches(dos_pattern(pattern), dos_name);
+}
+
+DosPattern dos_pattern(std::string_view pattern) {
+    DosPattern laid_out;
+    fcb_layout(pattern, laid_out.fcb);
+    return laid_out;
+}
+
+bool dos_pattern_matches(const DosPattern& pattern, const char* dos_name) {
     char name[DOS_FCB_LENGTH];
-    fcb_layout(pattern, wanted);
     fcb_layout(dos_name, name);
     for (size_t i = 0; i < DOS_FCB_LENGTH; ++i) {
-        if (wanted[i] != '?' && wanted[i] != name[i]) {
+        if (pattern.fcb[i] != '?' && pattern.fcb[i] != name[i]) {
             return false;
         }
     }

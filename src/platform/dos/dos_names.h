@@ -42,3 +42,11 @@ void assign_dos_names(std::vector<DosNamedEntry>& entries);
 // Whether an upper-case DOS name matches a search pattern ("*.WAD", "?", "*.*"), base and
 // extension matched separately as DOS does.
 bool dos_pattern_matches(std::string_view pattern, const char* dos_name);
+
+// A pattern laid out once, for the names of a whole directory.
+struct DosPattern {
+    char fcb[DOS_BASE_LENGTH + DOS_EXTENSION_LENGTH];
+};
+
+DosPattern dos_pattern(std::string_view pattern);
+bool dos_pattern_matches(const DosPattern& pattern, const char* dos_name);

@@ -552,10 +552,11 @@ bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
 void add_matches(int dir_fd, const std::vector<DosNamedEntry>& entries, VisitedEntry* looked_up,
                  const SearchPattern& parts, uint8_t attribute_mask,
                  std::vector<DosFindData>& matches) {
+    DosPattern pattern = dos_pattern(parts.name);
     for (size_t i = 0; i < entries.size(); ++i) {
         const DosNamedEntry& entry = entries[i];
         bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
-        if (!wanted || !dos_pattern_matches(parts.name, entry.dos_name)) {
+        if (!wanted || !dos_pattern_matches(pattern, entry.dos_name)) {
             continue;
         }
         VisitedEntry fresh;
@@ -599,6 +600,40 @@ void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
     }
 }
 
+// The bytes of a name from the given place on, as one number that orders as the bytes do.
+uint64_t name_key(const char (&name)[13], size_t from) {
+    uint64_t key = 0;
+    for (size_t i = from; i < from + 8; ++i) {
+        key = key << 8 | (i < sizeof name ? static_cast<unsigned char>(name[i]) : 0u);
+    }
+    return key;
+}
+
+// The matches in byte order of their names, by keys of the names' bytes, since a
+// directory may hold thousands. A listing names no two entries alike.
+void sort_by_name(std::vector<DosFindData>& matches) {
+    struct NameKey {
+        uint64_t first;
+        uint64_t second;
+        uint32_t index;
+    };
+    std::vector<NameKey> keys(matches.size());
+    for (size_t i = 0; i < matches.size(); ++i) {
+        char name[13] = {};
+        std::memcpy(name, matches[i].name, strnlen(matches[i].name, sizeof name));
+        keys[i] = {name_key(name, 0), name_key(name, 8), static_cast<uint32_t>(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [](const NameKey& a, const NameKey& b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
+    std::vector<DosFindData> sorted;
+    sorted.reserve(matches.size());
+    for (const NameKey& key : keys) {
+        sorted.push_back(matches[key.index]);
+    }
+    matches.swap(sorted);
+}
+
 std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_mask) {
     std::vector<DosFindData> matches;
     SearchPattern parts = split_pattern(pattern);
@@ -610,9 +645,7 @@ std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_m
                         parts, attribute_mask, matches);
         }
     }
-    std::sort(matches.begin(), matches.end(), [](const DosFindData& a, const DosFindData& b) {
-        return std::strcmp(a.name, b.name) < 0;
-    });
+    sort_by_name(matches);
     return matches;
 }
 

@@ -1,5 +1,9 @@
 #include "platform/host/quit_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <utility>
 
@@ -10,18 +14,23 @@ constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t quit_signal_arrived = 0;
 int quit_holds = 0;
 void (*start_up_action)() = nullptr;
+// Read end and write end; the write end never blocks, and one byte is enough.
+int wake_pipe[2] = {-1, -1};
 
 void block_quit_signals(int how) {
     sigset_t signals;
     sigemptyset(&signals);
-    for (int signal_number : QUIT_SIGNALS) {
-        sigaddset(&signals, signal_number);
-    }
+    add_quit_signals(&signals);
     sigprocmask(how, &signals, nullptr);
 }
 
 void note_quit_signal(int signal_number) {
     quit_signal_arrived = signal_number;
+    if (wake_pipe[1] >= 0) {
+        int saved_errno = errno;
+        [[maybe_unused]] ssize_t written = write(wake_pipe[1], "q", 1);
+        errno = saved_errno;
+    }
 }
 
 void set_quit_action(void (*handler)(int)) {
@@ -54,6 +63,20 @@ void quit_signals_release_noted() {
 
 bool quit_signal_caught() {
     return quit_signal_arrived != 0;
+}
+
+void add_quit_signals(sigset_t* signals) {
+    for (int signal_number : QUIT_SIGNALS) {
+        sigaddset(signals, signal_number);
+    }
+}
+
+int quit_signal_wake_fd() {
+    if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        wake_pipe[0] = -1;
+        wake_pipe[1] = -1;
+    }
+    return wake_pipe[0];
 }
 
 void quit_signals_on_start_up(void (*action)()) {

@@ -3,6 +3,8 @@
 // screen while a file is being written, so that none ends the program half way.
 #pragma once
 
+#include <csignal>
+
 // Catches the three signals from now on.
 void quit_signals_catch();
 
@@ -15,6 +17,14 @@ void quit_signals_release_noted();
 
 // True once one of them arrived while caught.
 bool quit_signal_caught();
+
+// Adds the three signals to a set.
+void add_quit_signals(sigset_t* signals);
+
+// A descriptor that becomes readable when one of them arrives while caught, for a screen
+// whose wait for input a signal cannot end by itself. Made on the first call; -1 when no
+// pipe can be had.
+int quit_signal_wake_fd();
 
 // The program's action for one of them caught during its text-mode start-up; nullptr for
 // none. quit_signals_start_up_over drops it once the page is shown, which then reports a

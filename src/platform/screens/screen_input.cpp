@@ -62,6 +62,20 @@ void pointer_status(PointerState& pointer, long now_ms, uint16_t* buttons, uint1
     pointer.pressed = 0;
 }
 
+InputWait next_input_wait(QuietTests& quiet, bool arrived, const PointerState& pointer) {
+    if (arrived) {
+        quiet.count = 0;
+        return INPUT_WAIT_NONE;
+    }
+    if (quiet.count < 2) {
+        ++quiet.count;
+    }
+    if (quiet.count < 2) {
+        return INPUT_WAIT_NONE;
+    }
+    return pointer.down != 0 ? INPUT_WAIT_SHORT : INPUT_WAIT_FOR_NEXT;
+}
+
 void screen_page_put(ScreenPage& screen, int row, int column, PageCell cell) {
     PageCell& shown = screen.page.cells[row - 1][column - 1];
     if (shown.byte == cell.byte && shown.colour == cell.colour) {

@@ -48,6 +48,27 @@ void pointer_release(PointerState& pointer, uint16_t buttons, long now_ms);
 void pointer_status(PointerState& pointer, long now_ms, uint16_t* buttons, uint16_t* x,
                     uint16_t* y);
 
+// How long a real screen's key-ready test that found no key may wait for input. The
+// program acts on a poll of the mouse only after its next key-ready test, and nothing on
+// its page changes by itself: so after anything came in, the next test that finds nothing
+// returns at once, as each of the headless machine's tests takes one event, and only the
+// test after it waits for the screen's next input. A button held down is acted on at
+// every test, so while one is held the wait stays short.
+enum InputWait : uint8_t {
+    INPUT_WAIT_NONE,
+    INPUT_WAIT_SHORT,
+    INPUT_WAIT_FOR_NEXT,
+};
+
+// Long enough that a held button costs little, short enough to be unnoticed.
+constexpr int INPUT_WAIT_SHORT_MS = 10;
+
+struct QuietTests {
+    int count = 0; // key-ready tests in a row that took nothing in
+};
+
+InputWait next_input_wait(QuietTests& quiet, bool arrived, const PointerState& pointer);
+
 struct ScreenPage {
     TextPage page;
     bool dirty[VGA_ROWS][VGA_COLUMNS] = {};

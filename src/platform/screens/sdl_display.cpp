@@ -8,16 +8,24 @@
 #include "platform/screens/screen_input.h"
 #include "platform/screens/sdl_library.h"
 
+#include <poll.h>
+#include <pthread.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr const char* WINDOW_TITLE = "Velmora2";
-// Long enough that a waiting page costs next to nothing, short enough to be unnoticed.
-constexpr int IDLE_WAIT_MS = 10;
+// Without a way to turn a quit signal into an event (signals_forwarded), a wait for the
+// next event looks at the signals as often as a short wait.
+constexpr int WAIT_FOR_EVENT = -1;
 
 struct SdlWindow {
     const SdlLibrary* sdl = nullptr;
@@ -31,7 +39,9 @@ struct SdlWindow {
     ScreenPage screen;
     std::vector<uint32_t> pixels; // the page in ARGB, PAGE_WIDTH a row
     bool needs_present = false;
-    bool closed = false; // the window was closed, or a quit signal came
+    bool closed = false;            // the window was closed, or a quit signal came
+    bool signals_forwarded = false; // a quit signal ends a wait for the next event
+    QuietTests quiet;
     KeyBuffer keys;
     PointerState pointer;
 };
@@ -203,6 +213,34 @@ bool key_or_close_pending() {
     return sdl_window.closed || !key_buffer_empty(sdl_window.keys);
 }
 
+// SDL goes on waiting through a signal; a thread of its own turns the first quit signal
+// into an event, which ends the wait. The thread takes no signal itself.
+bool forward_quit_signals() {
+    int wake_fd = quit_signal_wake_fd();
+    if (wake_fd < 0) {
+        return false;
+    }
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    bool started = true;
+    try {
+        std::thread([wake_fd, sdl = sdl_window.sdl] {
+            pollfd wake{wake_fd, POLLIN, 0};
+            while (poll(&wake, 1, -1) < 0 && errno == EINTR) {
+            }
+            SDL_Event event{};
+            event.type = SDL_USEREVENT;
+            sdl->PushEvent(&event);
+        }).detach();
+    } catch (const std::system_error&) {
+        started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return started;
+}
+
 // ---------------------------------------------------------------------------------------
 // The window's life
 
@@ -259,6 +297,7 @@ void sdl_start(const MachineSettings& settings) {
     quit_signals_catch();
     w.keys = KeyBuffer{};
     w.pointer = PointerState{};
+    w.quiet = QuietTests{};
     w.mouse_installed = settings.mouse != MOUSE_SETTING_OFF;
     w.scale = screen_settings().scale;
 }
@@ -292,6 +331,9 @@ bool sdl_enter_graphics() {
     screen_page_mark_all(w.screen);
     show_cursor_as_driver();
     quit_signals_catch();
+    if (!w.signals_forwarded) {
+        w.signals_forwarded = forward_quit_signals();
+    }
     show_page();
     return true;
 }
@@ -309,18 +351,22 @@ void sdl_put_cell(int row, int column, uint8_t byte, uint8_t colour) {
     screen_page_put(sdl_window.screen, row, column, PageCell{byte, colour});
 }
 
-// Shows what changed, then, when nothing at all came in since the last test, waits a
-// little for input so that a waiting page does not keep a core busy.
+// Shows what changed, then, when the test finds no key, waits for input as long as
+// next_input_wait allows.
 bool sdl_key_ready() {
     SdlWindow& w = sdl_window;
     bool arrived = take_events();
     show_page();
-    if (key_or_close_pending() || arrived) {
+    InputWait wait = next_input_wait(w.quiet, arrived, w.pointer);
+    if (key_or_close_pending() || wait == INPUT_WAIT_NONE) {
         return key_or_close_pending();
     }
-    if (w.sdl->WaitEventTimeout(nullptr, IDLE_WAIT_MS) != 0) {
+    bool without_limit = wait == INPUT_WAIT_FOR_NEXT && w.signals_forwarded;
+    if (w.sdl->WaitEventTimeout(nullptr, without_limit ? WAIT_FOR_EVENT : INPUT_WAIT_SHORT_MS) !=
+        0) {
         take_events();
         show_page();
+        w.quiet = QuietTests{};
     } else if (quit_signal_caught()) {
         close_window();
     }

@@ -37,6 +37,7 @@ bool load_sdl(std::string* error) {
         {"SDL_UpdateTexture", library_slot(f.UpdateTexture)},
         {"SDL_PollEvent", library_slot(f.PollEvent)},
         {"SDL_WaitEventTimeout", library_slot(f.WaitEventTimeout)},
+        {"SDL_PushEvent", library_slot(f.PushEvent)},
         {"SDL_ShowCursor", library_slot(f.ShowCursor)},
     };
     return load_library(SDL_LIBRARY_NAME, symbols, std::size(symbols), error);

@@ -29,6 +29,7 @@ struct SdlLibrary {
     decltype(&SDL_UpdateTexture) UpdateTexture;
     decltype(&SDL_PollEvent) PollEvent;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
+    decltype(&SDL_PushEvent) PushEvent;
     decltype(&SDL_ShowCursor) ShowCursor;
 };
 

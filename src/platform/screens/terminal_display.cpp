@@ -29,8 +29,8 @@ namespace {
 // Loaded when the terminal is considered as the screen.
 const CursesLibrary* curses = nullptr;
 
-// Long enough that a waiting page costs next to nothing, short enough to be unnoticed.
-constexpr int IDLE_WAIT_MS = 10;
+// A wait for the terminal's next byte, a resize or a quit signal, however long it takes.
+constexpr int WAIT_FOR_INPUT = -1;
 // How long an Escape waits for the rest of a sequence: terminals send a sequence at once.
 constexpr long ESCAPE_WAIT_MS = 25;
 constexpr size_t INPUT_CHUNK = 256;
@@ -93,6 +93,7 @@ struct TerminalScreen {
     std::vector<KnownSequence> known;
     KeyBuffer keys;
     PointerState pointer;
+    QuietTests quiet;
 };
 
 TerminalScreen terminal;
@@ -303,14 +304,35 @@ void decode_pending() {
     }
 }
 
-// Reads what the terminal sent, waiting up to wait_ms for the first byte; true when
-// anything came.
+// Waits up to wait_ms (WAIT_FOR_INPUT: without a limit) for the terminal's next byte, a
+// resize or a quit signal. The signals come in only during the wait itself, so that none
+// can slip in between the look at them and the wait and leave it waiting for the next key.
+void wait_for_input(int wait_ms) {
+    sigset_t signals;
+    sigset_t before;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGWINCH);
+    add_quit_signals(&signals);
+    sigprocmask(SIG_BLOCK, &signals, &before);
+    if (terminal_resized == 0 && !quit_signal_caught()) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        timespec limit{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+        ppoll(&input, 1, wait_ms == WAIT_FOR_INPUT ? nullptr : &limit, &before);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Reads what the terminal sent, after a wait of up to wait_ms for the first byte when
+// nothing is there (0: no wait); true when anything came.
 bool read_input(int wait_ms) {
     TerminalScreen& t = terminal;
+    if (wait_ms != 0) {
+        wait_for_input(wait_ms);
+    }
     pollfd input{STDIN_FILENO, POLLIN, 0};
     bool any = false;
     // Bytes beyond what a full key buffer leaves undecoded stay with the terminal.
-    while (t.pending.size() < PENDING_LIMIT && poll(&input, 1, any ? 0 : wait_ms) > 0) {
+    while (t.pending.size() < PENDING_LIMIT && poll(&input, 1, 0) > 0) {
         char buffer[INPUT_CHUNK];
         ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
@@ -331,13 +353,14 @@ bool read_input(int wait_ms) {
 }
 
 // How long the next wait may be: a pending Escape must be decided on time.
-int wait_allowed_ms() {
+int wait_allowed_ms(InputWait wait) {
     TerminalScreen& t = terminal;
+    long allowed = wait == INPUT_WAIT_SHORT ? INPUT_WAIT_SHORT_MS : WAIT_FOR_INPUT;
     if (t.pending.empty()) {
-        return IDLE_WAIT_MS;
+        return static_cast<int>(allowed);
     }
-    long left = ESCAPE_WAIT_MS - (monotonic_ms() - t.pending_since_ms);
-    return static_cast<int>(std::max(0L, std::min(left, static_cast<long>(IDLE_WAIT_MS))));
+    long left = std::max(0L, ESCAPE_WAIT_MS - (monotonic_ms() - t.pending_since_ms));
+    return static_cast<int>(allowed == WAIT_FOR_INPUT ? left : std::min(left, allowed));
 }
 
 bool take_input(int wait_ms) {
@@ -447,6 +470,7 @@ void terminal_start(const MachineSettings& settings) {
     quit_signals_catch();
     t.keys = KeyBuffer{};
     t.pointer = PointerState{};
+    t.quiet = QuietTests{};
     t.pending.clear();
 }
 
@@ -503,18 +527,22 @@ void terminal_put_cell(int row, int column, uint8_t byte, uint8_t colour) {
     screen_page_put(terminal.page, row, column, PageCell{byte, colour});
 }
 
-// Shows what changed, then, when nothing at all came in since the last test, waits a
-// little for input so that a waiting page does not keep a core busy.
+// Shows what changed, then, when the test finds no key, waits for input as long as
+// next_input_wait allows, and a pending Escape can wait.
 bool terminal_key_ready() {
-    if (!terminal.graphics) {
+    TerminalScreen& t = terminal;
+    if (!t.graphics) {
         return false;
     }
     bool arrived = take_input(0);
     show_page();
-    if (key_or_quit_pending() || arrived) {
+    InputWait wait = next_input_wait(t.quiet, arrived, t.pointer);
+    if (key_or_quit_pending() || wait == INPUT_WAIT_NONE) {
         return key_or_quit_pending();
     }
-    take_input(wait_allowed_ms());
+    if (take_input(wait_allowed_ms(wait))) {
+        t.quiet = QuietTests{};
+    }
     show_page();
     return key_or_quit_pending();
 }

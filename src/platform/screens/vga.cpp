@@ -12,11 +12,6 @@ struct VgaTextState {
 
 VgaTextState vga_text;
 
-bool vga_position_on_page() {
-    return vga_text.row >= 1 && vga_text.row <= VGA_ROWS && vga_text.column >= 1 &&
-           vga_text.column <= VGA_COLUMNS;
-}
-
 } // namespace
 
 void vga_reset() {
@@ -53,11 +48,18 @@ void vga_set_colour(uint8_t colour) {
 }
 
 void vga_write_char(uint8_t byte) {
-    if (vga_position_on_page()) {
-        active_backend().put_cell(vga_text.row, vga_text.column, byte, vga_text.colour);
-    }
-    // The position rests just past the last column, so the rest of a long text is dropped.
-    if (vga_text.column <= VGA_COLUMNS) {
+    vga_write_text(reinterpret_cast<const char*>(&byte), 1);
+}
+
+// The position rests just past the last column, so the rest of a long text is dropped.
+void vga_write_text(const char* bytes, size_t length) {
+    bool row_on_page = vga_text.row >= 1 && vga_text.row <= VGA_ROWS;
+    const DisplayBackend& backend = active_backend();
+    for (size_t i = 0; i < length && vga_text.column <= VGA_COLUMNS; ++i) {
+        if (row_on_page && vga_text.column >= 1) {
+            backend.put_cell(vga_text.row, vga_text.column, static_cast<uint8_t>(bytes[i]),
+                             vga_text.colour);
+        }
         ++vga_text.column;
     }
 }
