@@ -2,8 +2,8 @@
 // positions, the list cursor and the page arrows), on the headless machine, against a
 // floor that writes the same cells through the VGA services from texts made beforehand:
 // a position and a colour for each text, and its bytes.
-#include "driver/program_state.h"
 #include "platform/platform.h"
+#include "run/program_state.h"
 #include "screen/text_grid.h"
 #include "screen/wad_list_page.h"
 #include "support/test_machine.h"
