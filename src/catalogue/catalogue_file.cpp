@@ -19,8 +19,6 @@ namespace {
 
 // A drive token only needs its leading number; the rest is cut like any long token.
 constexpr size_t DRIVE_TOKEN_SIZE = PATH_TEXT_SIZE;
-// Ctrl-Z, where a text file read as text ends.
-constexpr char DOS_TEXT_END = '\x1A';
 
 [[noreturn]] void cannot_write_catalogue() {
     fatal_exit(1, "\nERROR - Cannot write WAD info file\n");
@@ -138,16 +136,12 @@ size_t position(const CatalogueReader& reader) {
     return reader.at - 1;
 }
 
-bool is_white_space(int c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 bool at_end(const CatalogueReader& reader) {
     return reader.next == DOS_EOF;
 }
 
 void skip_white_space(CatalogueReader& reader) {
-    while (!at_end(reader) && is_white_space(reader.next)) {
+    while (!at_end(reader) && is_dos_white_space(static_cast<char>(reader.next))) {
         advance(reader);
     }
 }
@@ -156,7 +150,7 @@ void skip_white_space(CatalogueReader& reader) {
 void read_token(CatalogueReader& reader, char* out, size_t size) {
     skip_white_space(reader);
     size_t length = 0;
-    while (!at_end(reader) && !is_white_space(reader.next)) {
+    while (!at_end(reader) && !is_dos_white_space(static_cast<char>(reader.next))) {
         if (length + 1 < size) {
             out[length++] = static_cast<char>(reader.next);
         }
@@ -167,7 +161,7 @@ void read_token(CatalogueReader& reader, char* out, size_t size) {
 
 // A token whose place is all that is wanted of it.
 void skip_token(CatalogueReader& reader) {
-    while (!at_end(reader) && !is_white_space(reader.next)) {
+    while (!at_end(reader) && !is_dos_white_space(static_cast<char>(reader.next))) {
         advance(reader);
     }
 }
@@ -351,7 +345,7 @@ bool reads_back_as_token(const char* token) {
         return false;
     }
     for (; *token != '\0'; ++token) {
-        if (is_white_space(static_cast<unsigned char>(*token)) || *token == DOS_TEXT_END) {
+        if (is_dos_white_space(*token) || *token == DOS_END_OF_TEXT) {
             return false;
         }
     }
@@ -360,12 +354,12 @@ bool reads_back_as_token(const char* token) {
 
 // The description must start the rest of its line and hold no line end or end of file.
 bool description_reads_back(const char* description) {
-    if (is_white_space(static_cast<unsigned char>(description[0]))) {
+    if (is_dos_white_space(description[0])) {
         return false;
     }
     for (size_t i = 0; i < DESCRIPTION_LENGTH; ++i) {
         char c = description[i];
-        if (c == '\n' || c == '\r' || c == DOS_TEXT_END) {
+        if (c == '\n' || c == '\r' || c == DOS_END_OF_TEXT) {
             return false;
         }
     }

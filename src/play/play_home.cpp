@@ -206,7 +206,7 @@ bool add_config_line(const std::string& line, bool& added, std::string& error) {
     std::string path = play_home_dir() + "/" + CONFIG_NAME;
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t end = text.find('\x1a');
+    size_t end = text.find(DOS_END_OF_TEXT);
     std::string tail = end == std::string::npos ? "" : text.substr(end);
     text = text.substr(0, end);
     std::istringstream lines(text);

@@ -156,11 +156,10 @@ bool split_dos_path(const char* text, DosPath& path) {
     std::string_view rest = text;
     path.drive = machine.current_drive;
     if (rest.size() >= 2 && rest[1] == ':') {
-        char letter = ascii_upper(rest[0]);
-        if (letter < 'A' || letter > 'Z') {
+        path.drive = drive_number(rest[0]);
+        if (path.drive == 0) {
             return false;
         }
-        path.drive = letter - 'A' + 1;
         rest.remove_prefix(2);
     }
     path.absolute = !rest.empty() && is_separator(rest[0]);
@@ -327,8 +326,8 @@ bool owner_may_write(const HostEntry& entry) {
            (info.st_mode & S_IWUSR) != 0;
 }
 
-std::string dos_text_of(int drive, const std::vector<PathStep>& steps) {
-    std::string text(1, static_cast<char>('A' + drive - 1));
+std::string dos_path_text(int drive, const std::vector<PathStep>& steps) {
+    std::string text(1, drive_letter(drive));
     text += ":\\";
     for (size_t i = 0; i < steps.size(); ++i) {
         text += (i > 0 ? "\\" : "") + steps[i].dos_name;
@@ -341,12 +340,13 @@ std::string dos_text_of(int drive, const std::vector<PathStep>& steps) {
 
 bool parse_drive_pair(std::string_view pair, const std::string& host_cwd, std::string& error) {
     size_t equals = pair.find('=');
-    char letter = pair.empty() ? '\0' : ascii_upper(pair[0]);
-    if (equals != 1 || letter < 'A' || letter > 'Z') {
+    int number = pair.empty() ? 0 : drive_number(pair[0]);
+    char letter = drive_letter(number);
+    if (equals != 1 || number == 0) {
         error = "VELMORA_DRIVES: \"" + std::string(pair) + "\" is no LETTER=HOSTDIR pair";
         return false;
     }
-    HostDrive& drive = machine.drives[letter - 'A'];
+    HostDrive& drive = machine.drives[number - 1];
     std::string dir(pair.substr(2));
     if (drive.mapped) {
         error = std::string("VELMORA_DRIVES: drive ") + letter + " is given twice";
@@ -444,7 +444,7 @@ bool select_start_directory(const std::string& host_cwd, std::string& error) {
         error = "VELMORA_DRIVES: the current directory " + host_cwd + " cannot be read";
         return false;
     }
-    if (dos_text_of(drive, machine.drives[drive - 1].current).size() > HOST_DOS_PATH_LIMIT) {
+    if (dos_path_text(drive, machine.drives[drive - 1].current).size() > HOST_DOS_PATH_LIMIT) {
         error =
             "VELMORA_DRIVES: the current directory " + host_cwd + " lies deeper than DOS can name";
         return false;
@@ -764,7 +764,7 @@ bool dos_get_current_dir(int drive, char* out, size_t size) {
     if (host == nullptr || out == nullptr) {
         return false;
     }
-    std::string text = dos_text_of(number, host->current);
+    std::string text = dos_path_text(number, host->current);
     if (text.size() + 1 > size) {
         return false;
     }

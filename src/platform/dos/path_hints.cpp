@@ -20,7 +20,7 @@ PathFailure pending;
 PathFailure of_message;
 
 std::string drive_text(int drive) {
-    return std::string(1, static_cast<char>('A' + drive - 1)) + ":";
+    return std::string(1, drive_letter(drive)) + ":";
 }
 
 // The path from the drive's root, as DOS would take it from the current directory.
