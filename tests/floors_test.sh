@@ -1,22 +1,11 @@
 #!/bin/sh
 # The floor check against small source trees: each case one file, one include line and
-# whether the check must let it through.
+# whether the check must let it through (tree_cases.sh).
 set -eu
-check="$(cd "$(dirname "$0")/.." && pwd)/tools/check_floors.sh"
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
-failures=0
-# file|include line|expected (pass or fail)
-while IFS='|' read -r file line expected; do
-    rm -rf "$tree/src"
-    mkdir -p "$tree/src/$(dirname "$file")"
-    printf '%s\n#include <cstdint>\n' "$line" > "$tree/src/$file"
-    if "$check" "$tree/src" >/dev/null 2>&1; then got=pass; else got=fail; fi
-    if [ "$got" != "$expected" ]; then
-        echo "FAILED: $file with '$line': $got, expected $expected"
-        failures=$((failures + 1))
-    fi
-done <<'CASES'
+top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/tests/tree_cases.sh"
+# file|line|expected (pass or fail)
+run_tree_cases "$top/tools/check_floors.sh" <<'CASES'
 run/program_state.h|#include "platform/platform.h"|pass
 catalogue/wad_files.cpp|#include "run/program_state.h"|pass
 catalogue/wad_files.cpp|#include "catalogue/wad_files.h"|pass
@@ -37,9 +26,5 @@ lobby/hall.cpp|#include "run/program_state.h"|fail
 catalogue/wad_files.cpp|#include "lobby/hall.h"|fail
 catalogue/wad_files.cpp|#include "wad_files.h"|fail
 CASES
-if "$check" >/dev/null; then :; else
-    echo "FAILED: the repository's own sources do not pass the check"
-    failures=$((failures + 1))
-fi
 [ "$failures" -eq 0 ] || exit 1
 echo "floor check: every case as expected"
