@@ -5,6 +5,7 @@
 #include "platform/dos/host_links.h"
 #include "platform/dos/host_listing.h"
 #include "platform/dos/path_hints.h"
+#include "platform/dos/search_matches.h"
 #include "platform/host/quit_signals.h"
 #include "platform/platform.h"
 
@@ -466,111 +467,6 @@ bool read_host_cwd(std::string& host_cwd, std::string& error) {
 // ---------------------------------------------------------------------------------------
 // Directory search
 
-struct SearchPattern {
-    std::string directory; // a DOS path, empty for the current directory
-    std::string name;
-};
-
-SearchPattern split_pattern(const char* pattern) {
-    std::string_view text = pattern;
-    size_t cut = text.find_last_of("\\/");
-    if (cut == std::string_view::npos) {
-        cut = (text.size() >= 2 && text[1] == ':') ? 1 : std::string_view::npos;
-    }
-    if (cut == std::string_view::npos) {
-        return {"", std::string(text)};
-    }
-    return {std::string(text.substr(0, cut + 1)), std::string(text.substr(cut + 1))};
-}
-
-uint32_t dos_file_size(off_t size) {
-    constexpr off_t largest = std::numeric_limits<uint32_t>::max();
-    return static_cast<uint32_t>(std::clamp<off_t>(size, 0, largest));
-}
-
-uint64_t birth_of(const struct statx& info) {
-    if ((info.stx_mask & STATX_BTIME) == 0) {
-        return 0;
-    }
-    return static_cast<uint64_t>(info.stx_btime.tv_sec) * 1000000000u + info.stx_btime.tv_nsec;
-}
-
-// An entry itself, never what a link leads to, with the time it was made.
-bool stat_entry(int dir_fd, const char* name, struct stat& info, uint64_t& birth) {
-    struct statx found;
-    if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &found) != 0) {
-        return false;
-    }
-    info = {};
-    info.st_mode = found.stx_mode;
-    info.st_size = static_cast<off_t>(found.stx_size);
-    info.st_dev = makedev(found.stx_dev_major, found.stx_dev_minor);
-    info.st_ino = found.stx_ino;
-    birth = birth_of(found);
-    return true;
-}
-
-// A file is looked up without following a link; only a link is followed, to its target.
-// The identity is the entry's own, a link's or a file's.
-bool describe_file(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
-    struct stat info;
-    uint64_t birth = 0;
-    if (!stat_entry(dir_fd, entry.host_name.c_str(), info, birth)) {
-        return false;
-    }
-    data.identity = host_identity_of({entry.device, entry.inode, birth});
-    if (S_ISLNK(info.st_mode)) {
-        LinkTarget target;
-        if (!resolve_link(dir_fd, entry.host_name, target) || target.is_directory ||
-            fstatat(target.dir.fd, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            return false;
-        }
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return false;
-    }
-    data.attributes = DOS_ATTR_ARCHIVE;
-    if ((info.st_mode & S_IWUSR) == 0) {
-        data.attributes |= DOS_ATTR_READ_ONLY;
-    }
-    data.size = dos_file_size(info.st_size);
-    return true;
-}
-
-// A directory's entry type is all a search needs of it.
-bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
-    data = DosFindData{};
-    static_assert(sizeof data.name == sizeof entry.dos_name);
-    std::memcpy(data.name, entry.dos_name, sizeof data.name);
-    if (entry.is_directory) {
-        data.attributes = DOS_ATTR_DIRECTORY;
-        return true;
-    }
-    return describe_file(dir_fd, entry, data);
-}
-
-void add_matches(int dir_fd, const std::vector<DosNamedEntry>& entries, VisitedEntry* looked_up,
-                 const SearchPattern& parts, uint8_t attribute_mask,
-                 std::vector<DosFindData>& matches) {
-    DosPattern pattern = dos_pattern(parts.name);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const DosNamedEntry& entry = entries[i];
-        bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
-        if (!wanted || !dos_pattern_matches(pattern, entry.dos_name)) {
-            continue;
-        }
-        VisitedEntry fresh;
-        VisitedEntry& seen = looked_up != nullptr ? looked_up[i] : fresh;
-        if (!seen.described) {
-            seen.present = describe_entry(dir_fd, entry, seen.data);
-            seen.described = true;
-        }
-        if (seen.present) {
-            matches.push_back(seen.data);
-        }
-    }
-}
-
 // A directory named by a DOS path, with its handle: lent by the walk or held here.
 struct OpenedDirectory {
     HostEntry entry;
@@ -598,40 +494,6 @@ void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
     if (open_dos_directory(parts.directory.c_str(), dir) && list_directory(dir.fd, entries)) {
         add_matches(dir.fd, entries, nullptr, parts, attribute_mask, matches);
     }
-}
-
-// The bytes of a name from the given place on, as one number that orders as the bytes do.
-uint64_t name_key(const char (&name)[13], size_t from) {
-    uint64_t key = 0;
-    for (size_t i = from; i < from + 8; ++i) {
-        key = key << 8 | (i < sizeof name ? static_cast<unsigned char>(name[i]) : 0u);
-    }
-    return key;
-}
-
-// The matches in byte order of their names, by keys of the names' bytes, since a
-// directory may hold thousands. A listing names no two entries alike.
-void sort_by_name(std::vector<DosFindData>& matches) {
-    struct NameKey {
-        uint64_t first;
-        uint64_t second;
-        uint32_t index;
-    };
-    std::vector<NameKey> keys(matches.size());
-    for (size_t i = 0; i < matches.size(); ++i) {
-        char name[13] = {};
-        std::memcpy(name, matches[i].name, strnlen(matches[i].name, sizeof name));
-        keys[i] = {name_key(name, 0), name_key(name, 8), static_cast<uint32_t>(i)};
-    }
-    std::sort(keys.begin(), keys.end(), [](const NameKey& a, const NameKey& b) {
-        return a.first != b.first ? a.first < b.first : a.second < b.second;
-    });
-    std::vector<DosFindData> sorted;
-    sorted.reserve(matches.size());
-    for (const NameKey& key : keys) {
-        sorted.push_back(matches[key.index]);
-    }
-    matches.swap(sorted);
 }
 
 std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_mask) {

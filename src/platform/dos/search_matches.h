@@ -1,0 +1,38 @@
+// The matches of a directory search: the entries of a listing that a DOS pattern and the
+// attribute mask take, each described as DOS sees it (attributes, size, identity), in the
+// byte order of their names.
+#pragma once
+
+#include "platform/dos/directory_visit.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/host_drives.h"
+#include "platform/platform.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SearchPattern {
+    std::string directory; // a DOS path, empty for the current directory
+    std::string name;
+};
+
+// An entry itself, never what a link leads to, with the time it was made (0 when the host
+// does not say).
+bool stat_entry(int dir_fd, const char* name, struct stat& info, uint64_t& birth);
+
+// Splits a search pattern into its directory (with its final backslash, or a drive and
+// colon) and its name pattern.
+SearchPattern split_pattern(const char* pattern);
+
+// Adds the entries of dir_fd's listing that the pattern and the mask take; looked_up, when
+// not nullptr, keeps one description per entry for the visit, so each is described once.
+void add_matches(int dir_fd, const std::vector<DosNamedEntry>& entries, VisitedEntry* looked_up,
+                 const SearchPattern& parts, uint8_t attribute_mask,
+                 std::vector<DosFindData>& matches);
+
+// The matches in byte order of their names, by keys of the names' bytes, since a
+// directory may hold thousands. A listing names no two entries alike.
+void sort_by_name(std::vector<DosFindData>& matches);
