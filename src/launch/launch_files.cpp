@@ -1,6 +1,7 @@
 #include "launch/launch_files.h"
 
 #include "catalogue/wad_files.h"
+#include "launch/batch_lines.h"
 #include "launch/launch_switches.h"
 #include "platform/platform.h"
 #include "run/fatal_exit.h"
@@ -86,7 +87,8 @@ const char* launch_program() {
 
 void put_game_line(LaunchWriter& writer) {
     if (!program_state.no_auto_return) {
-        put(writer, "ECHO.| ");
+        put(writer, ECHO_PIPE.data()); // a literal's view: it ends in a NUL
+        put(writer, " ");
     }
     put(writer, launch_program());
     put(writer, " @");

@@ -7,62 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-const char* const PIPE_WORD = "ECHO.|";
-
 std::string upper(std::string text) {
     for (char& c : text) {
         c = ascii_upper(c);
     }
     return text;
-}
-
-std::string trimmed(const std::string& text) {
-    size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return "";
-    }
-    size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-std::string first_word(const std::string& text) {
-    std::string line = trimmed(text);
-    return line.substr(0, line.find_first_of(" \t"));
-}
-
-std::string after_first_word(const std::string& text) {
-    std::string line = trimmed(text);
-    size_t end = line.find_first_of(" \t");
-    return end == std::string::npos ? "" : trimmed(line.substr(end));
-}
-
-// DOS text: lines end with carriage return and line feed, a Ctrl-Z ends the file.
-std::vector<std::string> lines_of(const std::string& bytes) {
-    std::string text(text_before_end_of_text(bytes));
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = std::min(text.find('\n', start), text.size());
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-bool is_drive_line(const std::string& line) {
-    std::string text = trimmed(line);
-    return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
 std::string host_current_dir() {
@@ -87,71 +42,6 @@ std::string printable(const std::string& line) {
     return line.size() > SHOWN ? text + "..." : text;
 }
 
-// The word of the game line that names the program: the first, after any pipe.
-std::string program_word(const std::string& line) {
-    bool piped = false;
-    return first_word(game_line_without_pipe(line, piped));
-}
-
-bool is_change_dir_line(const std::string& line) {
-    return upper(first_word(line)) == "CD";
-}
-
-bool is_echo_off_line(const std::string& line) {
-    std::string word = upper(trimmed(line));
-    return word == "@ECHO OFF" || word == "ECHO OFF";
-}
-
-bool is_remark_line(const std::string& line) {
-    std::string word = upper(first_word(line));
-    return word == "REM" || word == "@REM";
-}
-
-bool is_path_char(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte > ' ' && byte != 0x7F && std::strchr("\"%<>|", c) == nullptr;
-}
-
-// The game line as the launcher writes it: the program and "@" with the response file,
-// after the pipe of an empty line unless NOAUTORETURN is set.
-bool is_game_line(const std::string& line) {
-    bool piped = false;
-    std::string text = trimmed(game_line_without_pipe(line, piped));
-    std::string program = first_word(text);
-    std::string response = after_first_word(text);
-    return is_path_word(program) && program[0] != '@' && response.size() > 1 &&
-           response[0] == '@' && is_path_word(response);
-}
-
-enum BatchLineKind : uint8_t {
-    LINE_EMPTY,
-    LINE_REMARK,
-    LINE_ECHO_OFF,
-    LINE_DRIVE,
-    LINE_CHANGE_DIR,
-    LINE_GAME,
-    LINE_OTHER,
-};
-
-BatchLineKind kind_of_line(const std::string& line) {
-    if (trimmed(line).empty()) {
-        return LINE_EMPTY;
-    }
-    if (is_remark_line(line)) {
-        return LINE_REMARK;
-    }
-    if (is_echo_off_line(line)) {
-        return LINE_ECHO_OFF;
-    }
-    if (is_drive_line(line)) {
-        return LINE_DRIVE;
-    }
-    if (is_change_dir_line(line)) {
-        return is_path_word(after_first_word(line)) ? LINE_CHANGE_DIR : LINE_OTHER;
-    }
-    return is_game_line(line) ? LINE_GAME : LINE_OTHER;
-}
-
 std::string line_number_text(size_t index) {
     return std::string(LAUNCH_BATCH_NAME) + " line " + std::to_string(index + 1);
 }
@@ -161,15 +51,15 @@ std::string line_number_text(size_t index) {
 bool find_game_line(PlayLaunch& play, std::string& error) {
     bool found = false;
     for (size_t i = 0; i < play.batch_lines.size(); ++i) {
-        BatchLineKind kind = kind_of_line(play.batch_lines[i]);
-        if (kind == LINE_OTHER || (kind == LINE_GAME && found)) {
+        BatchLineKind kind = parse_batch_line(play.batch_lines[i]).kind;
+        if (kind == BATCH_OTHER || (kind == BATCH_GAME && found)) {
             error = line_number_text(i) + ", \"" + printable(play.batch_lines[i]) + "\", is " +
-                    (kind == LINE_GAME ? "a second game line" : "none the launcher writes") +
+                    (kind == BATCH_GAME ? "a second game line" : "none the launcher writes") +
                     "; velmora-play runs only @ECHO OFF, a drive, CD, REM and one game line "
                     "(PROGRAM @RESPONSE-FILE)";
             return false;
         }
-        if (kind == LINE_GAME) {
+        if (kind == BATCH_GAME) {
             play.game_line = i;
             found = true;
         }
@@ -223,17 +113,16 @@ std::string drive_root_text(int drive) {
 // Runs the lines before the game line that select a drive or change the directory.
 bool enter_game_directory(const PlayLaunch& play, std::string& error) {
     for (size_t i = 0; i < play.game_line; ++i) {
-        const std::string& line = play.batch_lines[i];
-        if (is_drive_line(line)) {
-            int drive = drive_number(trimmed(line)[0]);
-            dos_set_drive(drive);
-            if (dos_get_drive() != drive) {
-                error = "START.BAT selects drive " + trimmed(line) +
-                        ", which VELMORA_DRIVES does not map";
+        BatchLine line = parse_batch_line(play.batch_lines[i]);
+        if (line.kind == BATCH_DRIVE) {
+            dos_set_drive(line.drive);
+            if (dos_get_drive() != line.drive) {
+                error = std::string("START.BAT selects drive ") + drive_letter(line.drive) +
+                        ":, which VELMORA_DRIVES does not map";
                 return false;
             }
-        } else if (is_change_dir_line(line)) {
-            std::string dir = after_first_word(line);
+        } else if (line.kind == BATCH_CHANGE_DIR) {
+            const std::string& dir = line.directory;
             if (!dos_change_dir(dir.c_str())) {
                 error = "START.BAT changes to " + dir + ", which is no directory on drive " +
                         dos_current_dir().substr(0, 2) + " (" + drive_root_text(dos_get_drive()) +
@@ -254,15 +143,15 @@ LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::str
         static_cast<int16_t>(start_drive), 0, ".", DEFAULT_IPX_DRIVER, DEFAULT_SERIAL_DRIVER, 0};
     game_path = ".";
     for (size_t i = 0; i < play.game_line; ++i) {
-        const std::string& line = play.batch_lines[i];
-        if (is_drive_line(line)) {
-            context.doom_dir_drive = static_cast<int16_t>(drive_number(trimmed(line)[0]));
-        } else if (is_change_dir_line(line)) {
-            game_path = upper(after_first_word(line));
+        BatchLine line = parse_batch_line(play.batch_lines[i]);
+        if (line.kind == BATCH_DRIVE) {
+            context.doom_dir_drive = static_cast<int16_t>(line.drive);
+        } else if (line.kind == BATCH_CHANGE_DIR) {
+            game_path = upper(line.directory);
         }
     }
     context.doom_dir_path = game_path.c_str();
-    program = upper(program_word(play.batch_lines[play.game_line]));
+    program = upper(parse_batch_line(play.batch_lines[play.game_line]).program);
     if (program != GAME_PROGRAM && program != DEFAULT_SERIAL_DRIVER) {
         context.ipx_driver = program.c_str();
     }
@@ -310,18 +199,12 @@ std::vector<std::string> program_files(const PlayLaunch& play) {
 } // namespace
 
 std::string game_line_without_pipe(const std::string& line, bool& piped) {
-    std::string text = trimmed(line);
-    piped = upper(text.substr(0, std::strlen(PIPE_WORD))) == PIPE_WORD;
-    return piped ? trimmed(text.substr(std::strlen(PIPE_WORD))) : line;
-}
-
-bool is_path_word(const std::string& word) {
-    return !word.empty() && std::all_of(word.begin(), word.end(), is_path_char);
+    return std::string(without_echo_pipe(line, piped));
 }
 
 bool runs_nothing(const std::string& line) {
-    BatchLineKind kind = kind_of_line(line);
-    return kind == LINE_EMPTY || kind == LINE_REMARK;
+    BatchLineKind kind = parse_batch_line(line).kind;
+    return kind == BATCH_EMPTY || kind == BATCH_REMARK;
 }
 
 bool find_host_file(const std::string& dos_path, std::string& host_file) {
@@ -361,14 +244,14 @@ bool read_play_launch(PlayLaunch& play, std::string& error) {
         error = std::string("cannot read ") + LAUNCH_BATCH_NAME + " in " + host_current_dir();
         return false;
     }
-    play.batch_lines = lines_of(bytes);
+    play.batch_lines = batch_lines_of(bytes);
     if (!find_game_line(play, error)) {
         return false;
     }
-    bool piped = false;
-    std::string game_line =
-        trimmed(game_line_without_pipe(play.batch_lines[play.game_line], piped));
-    play.response_file = after_first_word(game_line).substr(1);
+    BatchLine game = parse_batch_line(play.batch_lines[play.game_line]);
+    // The reader is given the program and its response file alone, as the line names them.
+    std::string game_line = game.program + " @" + game.response;
+    play.response_file = game.response;
     if (!read_launch_file(play.response_file.c_str(), response_text)) {
         error = "the response file " + play.response_file + " that " + LAUNCH_BATCH_NAME + " in " +
                 host_current_dir() + " names cannot be read";

@@ -2,6 +2,7 @@
 // the host files of its WADs, found through the machine's drives as DOS finds them.
 #pragma once
 
+#include "launch/batch_lines.h"
 #include "launch/launch_reader.h"
 
 #include <string>
@@ -29,10 +30,6 @@ bool read_play_launch(PlayLaunch& play, std::string& error);
 // The game line without the pipe of an empty line in front ("ECHO.| "); piped is set when
 // there was one.
 std::string game_line_without_pipe(const std::string& line, bool& piped);
-
-// A word of DOS path characters that no shell, DOSBox's or the host's, takes for anything
-// else: no control character, blank, quote, pipe, redirection or variable.
-bool is_path_word(const std::string& word);
 
 // An empty line or a remark of START.BAT.
 bool runs_nothing(const std::string& line);
