@@ -11,6 +11,7 @@
 #include "play/host_process.h"
 
 #include <string>
+#include <vector>
 
 // The program that ran the game, by its name, and how it ended.
 struct GameEnd {
@@ -44,6 +45,7 @@ bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::s
 struct DosboxFiles {
     std::string conf;
     std::string batch;
+    bool game_line_piped = false; // the game line lost its "ECHO.| ", which DOSBox cannot run
 };
 
 // What DOSBox is given for a network game, the host's (--host) or a joiner's (--join), on
@@ -52,7 +54,14 @@ struct DosboxFiles {
 std::string dosbox_ipx_lines(const PlayOptions& options);
 std::string dosbox_serial_section(const PlayOptions& options, int com_port);
 
-// Makes the links and the two texts; false with a one-line message in error.
+// The two texts for the drives VELMORA_DRIVES maps (by number, 1 for A:), each mounted
+// through its link temp_dir/drive-LETTER; false with a one-line message in error.
+bool build_dosbox_texts(const PlayOptions& options, const PlayLaunch& play,
+                        const std::string& temp_dir, const std::vector<int>& drives,
+                        DosboxFiles& files, std::string& error);
+
+// The two texts for the machine's drives, and the links they mount; false with a one-line
+// message in error.
 bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
                         const std::string& temp_dir, DosboxFiles& files, std::string& error);
 

@@ -1,6 +1,7 @@
 // velmora-play's pure parts, by tables of input and expected result: the options parsing,
-// the network lines DOSBox is given, and how the programs it starts are run.
+// what DOSBox is given, and how the programs it starts are run.
 #include "play/host_process.h"
+#include "play/play_launch.h"
 #include "play/play_options.h"
 #include "play/runners.h"
 
@@ -9,6 +10,7 @@
 #include <signal.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,6 +80,169 @@ TEST(DosboxNetwork, HostAndJoinerMeetOnOnePortAUserCanBind) {
         ASSERT_EQ(error, "") << c.args[0];
         EXPECT_EQ(dosbox_ipx_lines(options), c.ipx_lines) << c.args[0];
         EXPECT_EQ(dosbox_serial_section(options, 2), c.serial_section) << c.args[0];
+    }
+}
+
+// A launch of the page's lines, started from C:\LAUNCH, of the given kind of game.
+PlayLaunch launch_of(std::vector<std::string> lines, size_t game_line, int16_t play_type) {
+    PlayLaunch play;
+    play.batch_lines = std::move(lines);
+    play.game_line = game_line;
+    play.start_dir = "C:\\LAUNCH";
+    play.launch.options = INITIAL_LAUNCH_OPTIONS;
+    play.launch.options.play_type = play_type;
+    return play;
+}
+
+const std::vector<std::string> PAGE_LINES = {"@ECHO OFF", "D:", "CD \\GAMES\\DOOM2",
+                                             "DOOM2 @C:\\LAUNCH\\START.OPT"};
+
+// The mounts of drives C: and D: and of the spare drive Y: that holds RUN.BAT.
+const std::string C_AND_D_MOUNTS = "MOUNT -U C\nMOUNT C \"/tmp/t/drive-C\"\n"
+                                   "MOUNT -U D\nMOUNT D \"/tmp/t/drive-D\"\n"
+                                   "MOUNT Y \"/tmp/t\"\n";
+const std::string PAGE_BATCH = "C:\r\nCD \\LAUNCH\r\n@ECHO OFF\r\nD:\r\nCD \\GAMES\\DOOM2\r\n"
+                               "DOOM2 @C:\\LAUNCH\\START.OPT\r\n";
+
+TEST(DosboxTexts, TheDrivesMountThroughLinksAndRunBatRunsTheGame) {
+    struct Case {
+        const char* name;
+        std::vector<int> drives;
+        std::string conf;
+        std::string batch;
+        bool piped;
+    };
+    const Case cases[] = {
+        {"the page's lines",
+         {3, 4},
+         "[autoexec]\n" + C_AND_D_MOUNTS + "CALL Y:\\RUN.BAT\nEXIT\n",
+         PAGE_BATCH,
+         false},
+        // Y: is taken, so X: is the spare; A: and B: never are.
+        {"Y: mapped",
+         {1, 3, 25},
+         "[autoexec]\nMOUNT -U A\nMOUNT A \"/tmp/t/drive-A\"\nMOUNT -U C\nMOUNT C "
+         "\"/tmp/t/drive-C\"\nMOUNT -U Y\nMOUNT Y \"/tmp/t/drive-Y\"\nMOUNT X \"/tmp/t\"\n"
+         "CALL X:\\RUN.BAT\nEXIT\n",
+         PAGE_BATCH,
+         false},
+    };
+    for (const Case& c : cases) {
+        PlayLaunch play = launch_of(PAGE_LINES, 3, PLAY_ALONE);
+        DosboxFiles files;
+        std::string error;
+        EXPECT_TRUE(build_dosbox_texts(PlayOptions{}, play, "/tmp/t", c.drives, files, error))
+            << c.name << ": " << error;
+        EXPECT_EQ(files.conf, c.conf) << c.name;
+        EXPECT_EQ(files.batch, c.batch) << c.name;
+        EXPECT_EQ(files.game_line_piped, c.piped) << c.name;
+    }
+}
+
+TEST(DosboxTexts, RemarksAndThePipeOfAnEmptyLineStayOutOfRunBat) {
+    struct Case {
+        std::vector<std::string> lines;
+        size_t game_line;
+        const char* batch;
+        bool piped;
+    };
+    const Case cases[] = {
+        {{"REM chosen on the page", "", "ECHO.| DOOM2 @START.OPT"},
+         2,
+         "C:\r\nCD \\LAUNCH\r\nDOOM2 @START.OPT\r\n",
+         true},
+        {{"rem lower case", "  ", "echo.|DOOM2 @START.OPT"},
+         2,
+         "C:\r\nCD \\LAUNCH\r\nDOOM2 @START.OPT\r\n",
+         true},
+        // Only the game line loses its pipe.
+        {{"ECHO.| DOOM2 @START.OPT", "DOOM2 @START.OPT"},
+         1,
+         "C:\r\nCD \\LAUNCH\r\nECHO.| DOOM2 @START.OPT\r\nDOOM2 @START.OPT\r\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        PlayLaunch play = launch_of(c.lines, c.game_line, PLAY_ALONE);
+        DosboxFiles files;
+        std::string error;
+        EXPECT_TRUE(build_dosbox_texts(PlayOptions{}, play, "/tmp/t", {3}, files, error))
+            << c.lines.back() << ": " << error;
+        EXPECT_EQ(files.batch, c.batch) << c.lines.back();
+        EXPECT_EQ(files.game_line_piped, c.piped) << c.lines.back();
+    }
+}
+
+TEST(DosboxTexts, ANetworkGameAddsItsSectionAndItsIpxLine) {
+    struct Case {
+        int16_t play_type;
+        const char* arg;
+        std::string conf;
+    };
+    const std::string calls = "CALL Y:\\RUN.BAT\nEXIT\n";
+    const Case cases[] = {
+        {PLAY_IPX, "--host",
+         "[ipx]\nipx=true\n[autoexec]\n" + C_AND_D_MOUNTS + "IPXNET STARTSERVER 2342\n" + calls},
+        {PLAY_IPX, "--join=10.0.0.2:5000",
+         "[ipx]\nipx=true\n[autoexec]\n" + C_AND_D_MOUNTS + "IPXNET CONNECT 10.0.0.2 5000\n" +
+             calls},
+        {PLAY_SERIAL, "--join=10.0.0.2",
+         "[serial]\nserial2=nullmodem server:10.0.0.2 port:2342\n[autoexec]\n" + C_AND_D_MOUNTS +
+             calls},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        PlayOptions options = parsed({c.arg}, error);
+        ASSERT_EQ(error, "") << c.arg;
+        PlayLaunch play = launch_of(PAGE_LINES, 3, c.play_type);
+        play.launch.options.com_port = 2; // the cable's port, as the page chose it
+        DosboxFiles files;
+        EXPECT_TRUE(build_dosbox_texts(options, play, "/tmp/t", {3, 4}, files, error))
+            << c.arg << ": " << error;
+        EXPECT_EQ(files.conf, c.conf) << c.arg;
+        EXPECT_EQ(files.batch, PAGE_BATCH) << c.arg;
+    }
+}
+
+TEST(DosboxTexts, WhatDosboxCannotBeGivenIsRefused) {
+    struct Case {
+        const char* temp_dir;
+        const char* start_dir;
+        std::vector<int> drives;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/tmp/a\"b",
+         "C:\\LAUNCH",
+         {3},
+         "DOSBox's configuration cannot name the temporary directory: TMPDIR holds a control "
+         "character or a quote; set it to another directory"},
+        {"/tmp/a\nb",
+         "C:\\LAUNCH",
+         {3},
+         "DOSBox's configuration cannot name the temporary directory: TMPDIR holds a control "
+         "character or a quote; set it to another directory"},
+        {"/tmp/t",
+         "C:\\MY GAMES",
+         {3},
+         "DOSBox's shell cannot be given the start directory C:\\MY GAMES"},
+        {"/tmp/t",
+         "C:\\LAUNCH",
+         {3, 26},
+         "DOSBox keeps drive Z: for itself; VELMORA_DRIVES maps it"},
+        {"/tmp/t",
+         "C:\\LAUNCH",
+         {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+          14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25},
+         "DOSBox needs a drive letter that VELMORA_DRIVES leaves free"},
+    };
+    for (const Case& c : cases) {
+        PlayLaunch play = launch_of(PAGE_LINES, 3, PLAY_ALONE);
+        play.start_dir = c.start_dir;
+        DosboxFiles files;
+        std::string error;
+        EXPECT_FALSE(build_dosbox_texts(PlayOptions{}, play, c.temp_dir, c.drives, files, error))
+            << c.error;
+        EXPECT_EQ(error, c.error);
     }
 }
 
