@@ -65,12 +65,25 @@ bool build_dosbox_texts(const PlayOptions& options, const PlayLaunch& play,
 bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
                         const std::string& temp_dir, DosboxFiles& files, std::string& error);
 
+// A file of the drives that the port's command line names: the argument it fills, and the
+// message when it names no file of the drives.
+struct PortDriveFile {
+    size_t arg;
+    std::string fault;
+};
+
 // The port's command line, with the IWAD as the player is told of it.
 struct PortCommand {
     std::vector<std::string> argv;
+    std::vector<PortDriveFile> drive_files; // in argv as DOS paths until they are handed
     std::string shown_iwad;
     std::string iwad_place; // where the IWAD was found, for the player
 };
+
+// The command line of the port for the given IWAD, each file of the drives it names left as
+// its DOS path (listed in drive_files); false with a one-line message in error.
+bool port_arguments(const PlayOptions& options, const PlayLaunch& play, const std::string& port,
+                    const std::string& iwad, PortCommand& command, std::string& error);
 
 // The command line of the port: every file it names is one handed to it from the drives,
 // but for an IWAD of the host's (--iwad, Debian's); false with a one-line message in error.

@@ -1,5 +1,6 @@
 // velmora-play's pure parts, by tables of input and expected result: the options parsing,
-// what DOSBox is given, and how the programs it starts are run.
+// what DOSBox and the port are given, and how the programs it starts are run.
+#include "launch/launch_switches.h"
 #include "play/host_process.h"
 #include "play/play_launch.h"
 #include "play/play_options.h"
@@ -9,6 +10,7 @@
 
 #include <signal.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,6 +244,147 @@ TEST(DosboxTexts, WhatDosboxCannotBeGivenIsRefused) {
         std::string error;
         EXPECT_FALSE(build_dosbox_texts(PlayOptions{}, play, c.temp_dir, c.drives, files, error))
             << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// What START.OPT gave the port's command line, beyond the page's defaults.
+struct PortLaunch {
+    std::vector<std::string> other_words;
+    std::vector<const char*> wads; // after -FILE
+    uint16_t switches_taken = 0;
+    int16_t play_type = PLAY_ALONE;
+};
+
+PlayLaunch play_of(const PortLaunch& given) {
+    PlayLaunch play = launch_of(PAGE_LINES, 3, given.play_type);
+    play.game_dir = "D:\\GAMES\\DOOM2";
+    play.game_dir_host = "/games/doom2";
+    play.launch.switches_taken = given.switches_taken;
+    play.launch.options.skill = 4;
+    play.launch.options.warp_level = 7;
+    play.launch.options.players = 3;
+    play.launch.other_words = given.other_words;
+    for (const char* wad : given.wads) {
+        LaunchFileName name = {};
+        std::snprintf(name.written, sizeof name.written, "%s", wad);
+        play.launch.files.push_back(name);
+        play.wad_files.push_back(std::string("/games/wads/") + wad);
+    }
+    return play;
+}
+
+constexpr uint16_t taken(LaunchSwitchId id) {
+    return static_cast<uint16_t>(1u << id);
+}
+
+const char* const CHOCOLATE = "/usr/games/chocolate-doom";
+
+TEST(PortArguments, TheLaunchBecomesThePortsCommandLineWithTheDriveFilesInPlace) {
+    struct Case {
+        const char* name;
+        PortLaunch launch;
+        std::vector<std::string> args; // velmora-play's
+        std::vector<std::string> argv;
+        std::vector<size_t> drive_files; // the arguments handed from the drives
+    };
+    const Case cases[] = {
+        {"nothing chosen", {}, {}, {CHOCOLATE, "-iwad", "/iwad"}, {}},
+        {"the game's switches",
+         {{}, {}, taken(SWITCH_SKILL) | taken(SWITCH_WARP) | taken(SWITCH_FAST)},
+         {},
+         {CHOCOLATE, "-iwad", "/iwad", "-skill", "4", "-warp", "07", "-fast"},
+         {}},
+        // Files up to the next switch after -merge; one file after -playdemo.
+        {"switches that read files",
+         {{"-merge", "A.WAD", "B.WAD", "-turbo", "50", "-PLAYDEMO", "D1", "D2"}, {}},
+         {},
+         {CHOCOLATE, "-iwad", "/iwad", "-merge", "A.WAD", "B.WAD", "-turbo", "50", "-PLAYDEMO",
+          "D1", "D2"},
+         {4, 5, 9}},
+        {"the WADs come last but for the network",
+         {{"-turbo", "50"}, {"E.WAD", "F.WAD"}, 0, PLAY_IPX},
+         {"--host=5000"},
+         {CHOCOLATE, "-iwad", "/iwad", "-turbo", "50", "-file", "E.WAD", "F.WAD", "-privateserver",
+          "-nodes", "3", "-port", "5000"},
+         {6, 7}},
+        {"a serial game's host",
+         {{}, {}, 0, PLAY_SERIAL},
+         {"--host"},
+         {CHOCOLATE, "-iwad", "/iwad", "-privateserver", "-nodes", "2"},
+         {}},
+        {"a joiner",
+         {{}, {}, 0, PLAY_IPX},
+         {"--join=10.0.0.2:5000"},
+         {CHOCOLATE, "-iwad", "/iwad", "-connect", "10.0.0.2:5000"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        PlayOptions options = parsed(c.args, error);
+        ASSERT_EQ(error, "") << c.name;
+        PortCommand command;
+        EXPECT_TRUE(port_arguments(options, play_of(c.launch), CHOCOLATE, "/iwad", command, error))
+            << c.name << ": " << error;
+        EXPECT_EQ(command.argv, c.argv) << c.name;
+        std::vector<size_t> drive_files;
+        for (const PortDriveFile& file : command.drive_files) {
+            drive_files.push_back(file.arg);
+        }
+        EXPECT_EQ(drive_files, c.drive_files) << c.name;
+    }
+}
+
+TEST(PortArguments, AFileThatCannotBeHandedIsToldAsStartOptNamesIt) {
+    PortCommand command;
+    std::string error;
+    ASSERT_TRUE(port_arguments(PlayOptions{}, play_of({{"-deh", "X.DEH"}, {"E.WAD"}}), CHOCOLATE,
+                               "/iwad", command, error))
+        << error;
+    ASSERT_EQ(command.drive_files.size(), 2u);
+    EXPECT_EQ(command.drive_files[0].fault, "-deh X.DEH in START.OPT names no file of the drives "
+                                            "from the game directory D:\\GAMES\\DOOM2 "
+                                            "(/games/doom2)");
+    EXPECT_EQ(command.drive_files[1].fault,
+              "-FILE E.WAD in START.OPT (/games/wads/E.WAD) cannot be opened");
+}
+
+TEST(PortArguments, WhatThePortCannotBeGivenIsRefused) {
+    const std::string only_drives = "; the port is handed only files found on the drives";
+    struct Case {
+        PortLaunch launch;
+        std::vector<std::string> args;
+        const char* port;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"-turbo", "/etc/passwd"}, {}},
+         {},
+         CHOCOLATE,
+         "/etc/passwd in START.OPT is a host path" + only_drives},
+        {{{"-Config", "X.CFG"}, {}},
+         {},
+         CHOCOLATE,
+         "-Config in START.OPT would have the port use a host path of its own" + only_drives},
+        {{{"-savedir"}, {}},
+         {},
+         CHOCOLATE,
+         "-savedir in START.OPT would have the port use a host path of its own" + only_drives},
+        {{{}, {}, 0, PLAY_IPX},
+         {"--host"},
+         "/usr/games/dsda-doom",
+         "network games of dsda-doom are not supported here; use chocolate-doom or crispy-doom"},
+        {{{}, {}, 0, PLAY_SERIAL},
+         {},
+         CHOCOLATE,
+         "a network game needs --host on one machine and --join=HOST on the others"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        PlayOptions options = parsed(c.args, error);
+        ASSERT_EQ(error, "") << c.error;
+        PortCommand command;
+        EXPECT_FALSE(port_arguments(options, play_of(c.launch), c.port, "/iwad", command, error));
         EXPECT_EQ(error, c.error);
     }
 }
