@@ -32,14 +32,29 @@ bool is_safe_conf_text(const std::string& text) {
     });
 }
 
+// The drives VELMORA_DRIVES maps, by number.
+std::vector<int> mapped_drives() {
+    std::vector<int> drives;
+    std::string root;
+    for (int drive = 1; drive <= DRIVE_COUNT; ++drive) {
+        if (host_drive_root(drive, root)) {
+            drives.push_back(drive);
+        }
+    }
+    return drives;
+}
+
+std::string drive_link(const std::string& temp_dir, int drive) {
+    return temp_dir + "/drive-" + drive_letter(drive);
+}
+
 // Every drive is mounted through a link of the temporary directory to its host directory,
 // so that no host directory's name reaches DOSBox's configuration.
-bool mount_lines(const std::string& temp_dir, std::string& lines, int& spare_drive,
-                 std::string& error) {
+bool mount_lines(const std::string& temp_dir, const std::vector<int>& drives, std::string& lines,
+                 int& spare_drive, std::string& error) {
     spare_drive = 0;
     for (int drive = 1; drive <= DRIVE_COUNT; ++drive) {
-        std::string root;
-        if (!host_drive_root(drive, root)) {
+        if (std::find(drives.begin(), drives.end(), drive) == drives.end()) {
             if (drive > 2 && drive < DOSBOX_OWN_DRIVE) {
                 spare_drive = drive;
             }
@@ -49,18 +64,26 @@ bool mount_lines(const std::string& temp_dir, std::string& lines, int& spare_dri
             error = "DOSBox keeps drive Z: for itself; VELMORA_DRIVES maps it";
             return false;
         }
-        std::string link = temp_dir + "/drive-" + drive_letter(drive);
-        if (symlink(root.c_str(), link.c_str()) != 0) {
-            error = "cannot link drive " + std::string(1, drive_letter(drive)) + ": in " + temp_dir;
-            return false;
-        }
         // A drive the player's own configuration mounted gives way to the launcher's.
         lines += std::string("MOUNT -U ") + drive_letter(drive) + "\n";
-        lines += std::string("MOUNT ") + drive_letter(drive) + " \"" + link + "\"\n";
+        lines += std::string("MOUNT ") + drive_letter(drive) + " \"" + drive_link(temp_dir, drive) +
+                 "\"\n";
     }
     if (spare_drive == 0) {
         error = "DOSBox needs a drive letter that VELMORA_DRIVES leaves free";
         return false;
+    }
+    return true;
+}
+
+bool link_drives(const std::string& temp_dir, const std::vector<int>& drives, std::string& error) {
+    for (int drive : drives) {
+        std::string root;
+        std::string link = drive_link(temp_dir, drive);
+        if (!host_drive_root(drive, root) || symlink(root.c_str(), link.c_str()) != 0) {
+            error = "cannot link drive " + std::string(1, drive_letter(drive)) + ": in " + temp_dir;
+            return false;
+        }
     }
     return true;
 }
@@ -112,7 +135,8 @@ namespace {
 // The start drive and directory, then the lines of START.BAT that run something, each of
 // a form the launcher writes (the reading refused any other), with the game line as
 // DOSBox's shell can run it: it has no pipes, so an empty line cannot be fed to the game.
-std::string run_batch(const PlayLaunch& play) {
+std::string run_batch(const PlayLaunch& play, bool& game_line_piped) {
+    game_line_piped = false;
     std::string text = play.start_dir.substr(0, 2) + "\r\nCD " + play.start_dir.substr(2) + "\r\n";
     for (size_t i = 0; i < play.batch_lines.size(); ++i) {
         std::string line = play.batch_lines[i];
@@ -120,13 +144,7 @@ std::string run_batch(const PlayLaunch& play) {
             continue;
         }
         if (i == play.game_line) {
-            bool piped = false;
-            line = game_line_without_pipe(line, piped);
-            if (piped) {
-                std::cerr << "velmora-play: DOSBox's shell has no pipes, so the game line runs "
-                             "without \"ECHO.| \" (START.BAT keeps it)"
-                          << std::endl;
-            }
+            line = game_line_without_pipe(line, game_line_piped);
         }
         text += line + "\r\n";
     }
@@ -135,8 +153,9 @@ std::string run_batch(const PlayLaunch& play) {
 
 } // namespace
 
-bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
-                        const std::string& temp_dir, DosboxFiles& files, std::string& error) {
+bool build_dosbox_texts(const PlayOptions& options, const PlayLaunch& play,
+                        const std::string& temp_dir, const std::vector<int>& drives,
+                        DosboxFiles& files, std::string& error) {
     if (!is_safe_conf_text(temp_dir)) {
         error = "DOSBox's configuration cannot name the temporary directory: TMPDIR holds a "
                 "control character or a quote; set it to another directory";
@@ -148,7 +167,7 @@ bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
     }
     std::string autoexec;
     int spare_drive = 0;
-    if (!mount_lines(temp_dir, autoexec, spare_drive, error)) {
+    if (!mount_lines(temp_dir, drives, autoexec, spare_drive, error)) {
         return false;
     }
     std::string spare = std::string(1, drive_letter(spare_drive)) + ":";
@@ -163,8 +182,15 @@ bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
     // CALL brings DOSBox back here also when the game is a batch file.
     autoexec += "CALL " + spare + "\\" + RUN_BATCH + "\nEXIT\n";
     files.conf = conf + "[autoexec]\n" + autoexec;
-    files.batch = run_batch(play);
+    files.batch = run_batch(play, files.game_line_piped);
     return true;
+}
+
+bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
+                        const std::string& temp_dir, DosboxFiles& files, std::string& error) {
+    std::vector<int> drives = mapped_drives();
+    return build_dosbox_texts(options, play, temp_dir, drives, files, error) &&
+           link_drives(temp_dir, drives, error);
 }
 
 namespace {
@@ -174,6 +200,11 @@ bool write_configuration(const PlayOptions& options, const PlayLaunch& play,
     DosboxFiles files;
     if (!build_dosbox_files(options, play, temp_dir, files, error)) {
         return false;
+    }
+    if (files.game_line_piped) {
+        std::cerr << "velmora-play: DOSBox's shell has no pipes, so the game line runs "
+                     "without \"ECHO.| \" (START.BAT keeps it)"
+                  << std::endl;
     }
     if (!write_text_file(temp_dir + "/" + RUN_BATCH, files.batch) ||
         !write_text_file(temp_dir + GENERATED_CONF, files.conf)) {

@@ -56,23 +56,25 @@ bool find_iwad(const PlayOptions& options, const PlayLaunch& play, HandedFiles& 
     return true;
 }
 
+// A file of the drives for the port, named where it stands in the command line.
+void add_drive_file(const std::string& dos_path, std::string fault, PortCommand& command) {
+    command.drive_files.push_back({command.argv.size(), std::move(fault)});
+    command.argv.push_back(dos_path);
+}
+
 // The WADs after -FILE, in their order, each the file found when the launch was read.
-bool add_wad_files(const PlayLaunch& play, HandedFiles& files, std::vector<std::string>& args,
-                   std::string& error) {
+void add_wad_files(const PlayLaunch& play, PortCommand& command) {
     if (play.launch.files.empty()) {
-        return true;
+        return;
     }
-    args.push_back("-file");
+    command.argv.push_back("-file");
     for (size_t i = 0; i < play.launch.files.size(); ++i) {
-        std::string handed;
-        if (!hand_drive_file(files, play.launch.files[i].written, handed)) {
-            error = std::string("-FILE ") + play.launch.files[i].written + " in START.OPT (" +
-                    play.wad_files[i] + ") cannot be opened";
-            return false;
-        }
-        args.push_back(handed);
+        const char* written = play.launch.files[i].written;
+        add_drive_file(written,
+                       std::string("-FILE ") + written + " in START.OPT (" + play.wad_files[i] +
+                           ") cannot be opened",
+                       command);
     }
-    return true;
 }
 
 // The switches of the response file as the DOS game took them, in the port's spelling.
@@ -160,9 +162,8 @@ const struct {
 const std::string ONLY_DRIVE_FILES = "; the port is handed only files found on the drives";
 
 // The words of START.OPT that no game switch took (the ADDSWITCHES switches among them),
-// with every file they name found on the drives.
-bool add_other_words(const PlayLaunch& play, HandedFiles& files, std::vector<std::string>& args,
-                     std::string& error) {
+// with every file they name to be found on the drives.
+bool add_other_words(const PlayLaunch& play, PortCommand& command, std::string& error) {
     const std::vector<std::string>& words = play.launch.other_words;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -172,7 +173,7 @@ bool add_other_words(const PlayLaunch& play, HandedFiles& files, std::vector<std
             error = word + " in START.OPT is a host path" + ONLY_DRIVE_FILES;
             return false;
         }
-        args.push_back(word);
+        command.argv.push_back(word);
         for (const auto& entry : PATH_SWITCHES) {
             if (!is_port_switch(word, entry.word)) {
                 continue;
@@ -186,16 +187,29 @@ bool add_other_words(const PlayLaunch& play, HandedFiles& files, std::vector<std
             for (; i + 1 < words.size() && words[i + 1][0] != '-' &&
                    (entry.kind == PATH_READS_FILES || taken == 0);
                  ++taken) {
-                std::string handed;
-                if (!hand_drive_file(files, words[++i], handed)) {
-                    error = word + " " + words[i] + " in START.OPT names no file of the drives " +
-                            "from the game directory " + play.game_dir + " (" + play.game_dir_host +
-                            ")";
-                    return false;
-                }
-                args.push_back(handed);
+                ++i;
+                add_drive_file(words[i],
+                               word + " " + words[i] +
+                                   " in START.OPT names no file of the drives " +
+                                   "from the game directory " + play.game_dir + " (" +
+                                   play.game_dir_host + ")",
+                               command);
             }
         }
+    }
+    return true;
+}
+
+// Opens each file of the drives the command names and puts its handed name in its place.
+bool hand_drive_files(HandedFiles& files, PortCommand& command, std::string& error) {
+    for (const PortDriveFile& file : command.drive_files) {
+        std::string& arg = command.argv[file.arg];
+        std::string handed;
+        if (!hand_drive_file(files, arg, handed)) {
+            error = file.fault;
+            return false;
+        }
+        arg = handed;
     }
     return true;
 }
@@ -277,6 +291,21 @@ std::string missing_port_message(const PlayOptions& options) {
            " in PATH and /usr/games; sudo apt install chocolate-doom freedoom";
 }
 
+bool port_arguments(const PlayOptions& options, const PlayLaunch& play, const std::string& port,
+                    const std::string& iwad, PortCommand& command, std::string& error) {
+    // On the command line: chocolate-doom takes at most 100 words from a response file.
+    command.argv = {port, "-iwad", iwad};
+    command.drive_files.clear();
+    add_game_switches(play, command.argv);
+    // The WADs come last but for the network switches: a word of its own after them would
+    // be taken for one more WAD.
+    if (!add_other_words(play, command, error)) {
+        return false;
+    }
+    add_wad_files(play, command);
+    return add_network_switches(options, play, port, command.argv, error);
+}
+
 bool build_port_command(const PlayOptions& options, const PlayLaunch& play, const std::string& port,
                         HandedFiles& files, PortCommand& command, std::string& error) {
     std::string iwad;
@@ -286,14 +315,8 @@ bool build_port_command(const PlayOptions& options, const PlayLaunch& play, cons
     }
     command.shown_iwad = found.file;
     command.iwad_place = found.place;
-    // On the command line: chocolate-doom takes at most 100 words from a response file.
-    std::vector<std::string>& args = command.argv;
-    args = {port, "-iwad", iwad};
-    add_game_switches(play, args);
-    // The WADs come last but for the network switches: a word of its own after them would
-    // be taken for one more WAD.
-    return add_other_words(play, files, args, error) && add_wad_files(play, files, args, error) &&
-           add_network_switches(options, play, port, args, error);
+    return port_arguments(options, play, port, iwad, command, error) &&
+           hand_drive_files(files, command, error);
 }
 
 bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::string& temp_dir,

@@ -11,6 +11,7 @@
 #include "play/host_process.h"
 
 #include <string>
+#include <vector>
 
 // The program that ran the game, by its name, and how it ended.
 struct GameEnd {
@@ -44,6 +45,7 @@ bool run_native(const PlayOptions& options, const PlayLaunch& play, const std::s
 struct DosboxFiles {
     std::string conf;
     std::string batch;
+    bool game_line_piped = false; // the game line lost its "ECHO.| ", which DOSBox cannot run
 };
 
 // What DOSBox is given for a network game, the host's (--host) or a joiner's (--join), on
@@ -52,16 +54,36 @@ struct DosboxFiles {
 std::string dosbox_ipx_lines(const PlayOptions& options);
 std::string dosbox_serial_section(const PlayOptions& options, int com_port);
 
-// Makes the links and the two texts; false with a one-line message in error.
+// The two texts for the drives VELMORA_DRIVES maps (by number, 1 for A:), each mounted
+// through its link temp_dir/drive-LETTER; false with a one-line message in error.
+bool build_dosbox_texts(const PlayOptions& options, const PlayLaunch& play,
+                        const std::string& temp_dir, const std::vector<int>& drives,
+                        DosboxFiles& files, std::string& error);
+
+// The two texts for the machine's drives, and the links they mount; false with a one-line
+// message in error.
 bool build_dosbox_files(const PlayOptions& options, const PlayLaunch& play,
                         const std::string& temp_dir, DosboxFiles& files, std::string& error);
+
+// A file of the drives that the port's command line names: the argument it fills, and the
+// message when it names no file of the drives.
+struct PortDriveFile {
+    size_t arg;
+    std::string fault;
+};
 
 // The port's command line, with the IWAD as the player is told of it.
 struct PortCommand {
     std::vector<std::string> argv;
+    std::vector<PortDriveFile> drive_files; // in argv as DOS paths until they are handed
     std::string shown_iwad;
     std::string iwad_place; // where the IWAD was found, for the player
 };
+
+// The command line of the port for the given IWAD, each file of the drives it names left as
+// its DOS path (listed in drive_files); false with a one-line message in error.
+bool port_arguments(const PlayOptions& options, const PlayLaunch& play, const std::string& port,
+                    const std::string& iwad, PortCommand& command, std::string& error);
 
 // The command line of the port: every file it names is one handed to it from the drives,
 // but for an IWAD of the host's (--iwad, Debian's); false with a one-line message in error.

@@ -1,5 +1,7 @@
 #include "screen_harness.h"
 
+#include "support/child_launch.h"
+
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -20,35 +22,19 @@
 
 namespace {
 
-std::vector<char*> c_strings(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-std::vector<std::string> environment_text(const Environment& env) {
-    std::vector<std::string> text;
+// The launch of argv with PATH and env; made before the fork.
+void prepare_with_path(ChildLaunch& launch, std::vector<std::string> argv, const Environment& env) {
+    Settings defaults;
     if (const char* path = std::getenv("PATH")) {
-        text.push_back(std::string("PATH=") + path);
+        defaults.emplace_back("PATH", path);
     }
-    for (const auto& [name, value] : env) {
-        text.push_back(name + "=" + value);
-    }
-    return text;
+    prepare_launch(launch, std::move(argv), merged_environment(defaults, env));
 }
 
-[[noreturn]] void exec_with(std::vector<std::string> argv, const Environment& env) {
+[[noreturn]] void exec_with(const ChildLaunch& launch) {
     // A test that dies leaves no server or program of its own behind.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    std::vector<std::string> env_text = environment_text(env);
-    std::vector<char*> args = c_strings(argv);
-    std::vector<char*> envp = c_strings(env_text);
-    // A program name without a slash is looked up in PATH, as a shell does.
-    execvpe(args[0], args.data(), envp.data());
-    _exit(127);
+    exec_launch(launch);
 }
 
 int exit_code_of(int status) {
@@ -138,6 +124,8 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const
     int number = serial++;
     out_path = output_dir / ("out-" + std::to_string(number) + ".txt");
     err_path = output_dir / ("err-" + std::to_string(number) + ".txt");
+    ChildLaunch launch;
+    prepare_with_path(launch, argv, env);
     pid = fork();
     if (pid == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -149,13 +137,13 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv, const
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        exec_with(argv, env);
+        exec_with(launch);
     }
 }
 
 BackgroundProcess::~BackgroundProcess() {
     if (running()) {
-        kill(pid, SIGKILL);
+        signal_live_child(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
 }
@@ -182,6 +170,8 @@ CommandResult run_command(const std::vector<std::string>& argv, const Environmen
     if (pipe(output) != 0) {
         throw std::runtime_error("cannot make a pipe");
     }
+    ChildLaunch launch;
+    prepare_with_path(launch, argv, env);
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -189,7 +179,7 @@ CommandResult run_command(const std::vector<std::string>& argv, const Environmen
         dup2(output[1], 1);
         dup2(output[1], 2);
         close(output[0]);
-        exec_with(argv, env);
+        exec_with(launch);
     }
     close(output[1]);
     CommandResult result;
@@ -310,6 +300,12 @@ XvfbServer::XvfbServer() {
     if (pipe(display_pipe) != 0) {
         throw std::runtime_error("cannot make a pipe");
     }
+    ChildLaunch launch;
+    prepare_with_path(launch,
+                      {"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-screen", "0",
+                       "1600x1200x24", "-nolisten", "tcp", "-nocursor", "-noreset", "-fbdir",
+                       dir.string()},
+                      {});
     pid = fork();
     if (pid == 0) {
         close(display_pipe[0]);
@@ -317,10 +313,7 @@ XvfbServer::XvfbServer() {
         dup2(quiet, 1);
         dup2(quiet, 2);
         // The server picks a free display itself and writes its number to the pipe.
-        exec_with({"Xvfb", "-displayfd", std::to_string(display_pipe[1]), "-screen", "0",
-                   "1600x1200x24", "-nolisten", "tcp", "-nocursor", "-noreset", "-fbdir",
-                   dir.string()},
-                  {});
+        exec_with(launch);
     }
     close(display_pipe[1]);
     std::string number = read_display_number(display_pipe[0]);
@@ -368,6 +361,9 @@ void XvfbServer::wait_for_answer() {
         server_ended = connection == nullptr && waitpid(pid, nullptr, WNOHANG) == pid;
         return connection != nullptr || server_ended;
     });
+    if (server_ended) {
+        pid = -1; // reaped: the number may be another process's by the end
+    }
     if (connection == nullptr) {
         trouble = "display " + display + (server_ended ? ": Xvfb ended" : " does not answer");
     }
@@ -386,7 +382,7 @@ XvfbServer::~XvfbServer() {
         xlib()->close_display(static_cast<Display*>(connection));
     }
     if (pid > 0) {
-        kill(pid, SIGTERM);
+        signal_live_child(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
     std::error_code ignored;

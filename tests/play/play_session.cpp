@@ -1,5 +1,7 @@
 #include "play/play_session.h"
 
+#include "support/child_launch.h"
+
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -23,59 +25,26 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int POLL_SLICE_MS = 10;
 
-bool has_setting(const PlayRunOptions& options, const std::string& name) {
-    for (const auto& [key, value] : options.env) {
-        if (key == name) {
-            return true;
-        }
-    }
-    return std::find(options.unset.begin(), options.unset.end(), name) != options.unset.end();
-}
-
 std::vector<std::string> play_environment(const TempDrives& drives, const PlayRunOptions& options,
                                           const PlaySession& session) {
-    std::vector<std::pair<std::string, std::string>> settings = {
+    Settings defaults = {
         {"VELMORA_DISPLAY", "headless"},   {"VELMORA_DRIVES", drives.drives_setting()},
         {"VELMORA_INPUT", session.script}, {"HOME", session.home},
         {"TMPDIR", session.tmp_dir},       {"SDL_VIDEODRIVER", "dummy"},
         {"SDL_AUDIODRIVER", "dummy"},      {"TERM", "dumb"}};
     for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (std::getenv(name) != nullptr) {
-            settings.emplace_back(name, std::getenv(name));
+            defaults.emplace_back(name, std::getenv(name));
         }
     }
-    std::vector<std::string> env;
-    for (const auto& [key, value] : settings) {
-        if (!has_setting(options, key)) {
-            env.push_back(key + "=" + value);
-        }
-    }
-    for (const auto& [key, value] : options.env) {
-        env.push_back(key + "=" + value);
-    }
-    return env;
+    return merged_environment(defaults, options.env, options.unset);
 }
 
-[[noreturn]] void exec_play(const PlayRunOptions& options, const fs::path& cwd,
-                            std::vector<std::string> env) {
-    if (chdir(cwd.c_str()) != 0) {
-        _exit(127);
-    }
-    std::vector<std::string> argv_text = {options.program.empty() ? VELMORA_PLAY_BINARY
-                                                                  : options.program.string()};
-    argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argv_text) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : env) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+std::vector<std::string> play_arguments(const PlayRunOptions& options) {
+    std::vector<std::string> argv = {options.program.empty() ? VELMORA_PLAY_BINARY
+                                                             : options.program.string()};
+    argv.insert(argv.end(), options.args.begin(), options.args.end());
+    return argv;
 }
 
 // Reads what is there within timeout_ms; false once the terminal has closed.
@@ -112,7 +81,7 @@ void kill_tree(pid_t pid) {
     for (pid_t child : children_of(pid)) {
         kill_tree(child);
     }
-    kill(pid, SIGKILL);
+    signal_live_child(pid, SIGKILL);
 }
 
 } // namespace
@@ -126,14 +95,18 @@ PlaySession start_play(const TempDrives& drives, const PlayRunOptions& options) 
     fs::create_directories(session.tmp_dir);
     write_file(session.script, options.script);
     fs::path cwd = options.cwd.empty() ? drives.c : options.cwd;
-    std::vector<std::string> env = play_environment(drives, options, session);
+    ChildLaunch launch;
+    prepare_launch(launch, play_arguments(options), play_environment(drives, options, session));
     int terminal = -1;
     pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (pid < 0) {
         throw std::runtime_error("cannot start velmora-play on a pseudo-terminal");
     }
     if (pid == 0) {
-        exec_play(options, cwd, env);
+        if (chdir(cwd.c_str()) != 0) {
+            _exit(127);
+        }
+        exec_launch(launch);
     }
     session.pid = pid;
     session.terminal = terminal;
@@ -189,7 +162,7 @@ std::vector<pid_t> children_of(pid_t pid) {
 }
 
 bool signal_play(const PlaySession& session, int signal_number) {
-    return session.pid > 0 && kill(session.pid, signal_number) == 0;
+    return signal_live_child(session.pid, signal_number);
 }
 
 bool signal_children(PlaySession& session, int signal_number, int limit_seconds) {
@@ -198,7 +171,7 @@ bool signal_children(PlaySession& session, int signal_number, int limit_seconds)
         std::vector<pid_t> children = children_of(session.pid);
         if (!children.empty()) {
             for (pid_t child : children) {
-                kill(child, signal_number);
+                signal_live_child(child, signal_number);
             }
             return true;
         }

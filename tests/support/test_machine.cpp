@@ -1,5 +1,7 @@
 #include "support/test_machine.h"
 
+#include "support/child_launch.h"
+
 #include "platform/platform.h"
 #include "run/fatal_exit.h"
 #include "run/program_state.h"
@@ -88,20 +90,11 @@ bool is_sanitized() {
 #endif
 }
 
-bool has_setting(const RunOptions& options, const std::string& name) {
-    for (const auto& [key, value] : options.env) {
-        if (key == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::vector<std::string> child_environment(const TempDrives& drives, const RunOptions& options,
                                            const fs::path& script) {
-    std::vector<std::string> env;
+    Settings defaults;
     if (const char* path = std::getenv("PATH")) {
-        env.push_back(std::string("PATH=") + path);
+        defaults.emplace_back("PATH", path);
     }
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         std::string value = std::getenv(name) != nullptr ? std::getenv(name) : "";
@@ -110,28 +103,17 @@ std::vector<std::string> child_environment(const TempDrives& drives, const RunOp
                      std::to_string(options.memory_limit >> 20);
         }
         if (!value.empty()) {
-            env.push_back(std::string(name) + "=" + value);
+            defaults.emplace_back(name, value);
         }
     }
-    if (!has_setting(options, "VELMORA_DISPLAY")) {
-        env.push_back("VELMORA_DISPLAY=headless");
-    }
-    if (!has_setting(options, "VELMORA_DRIVES")) {
-        env.push_back("VELMORA_DRIVES=" + drives.drives_setting());
-    }
-    if (!has_setting(options, "XDG_STATE_HOME")) {
-        env.push_back("XDG_STATE_HOME=" + drives.state_home().string());
-    }
-    if (options.use_script && !has_setting(options, "VELMORA_INPUT")) {
-        env.push_back("VELMORA_INPUT=" + script.string());
+    defaults.emplace_back("VELMORA_DISPLAY", "headless");
+    defaults.emplace_back("VELMORA_DRIVES", drives.drives_setting());
+    defaults.emplace_back("XDG_STATE_HOME", drives.state_home().string());
+    if (options.use_script) {
+        defaults.emplace_back("VELMORA_INPUT", script.string());
     }
     // A setting given replaces the one passed on, such as the sanitizers' options.
-    for (const auto& [key, value] : options.env) {
-        std::erase_if(env,
-                      [&](const std::string& entry) { return entry.rfind(key + "=", 0) == 0; });
-        env.push_back(key + "=" + value);
-    }
-    return env;
+    return merged_environment(defaults, options.env);
 }
 
 std::vector<std::string> child_arguments(const RunOptions& options) {
@@ -145,20 +127,10 @@ std::vector<std::string> child_arguments(const RunOptions& options) {
     return argv;
 }
 
-// The texts as execve takes them; they point into texts, which must outlive them.
-std::vector<char*> exec_pointers(std::vector<std::string>& texts) {
-    std::vector<char*> pointers;
-    for (std::string& text : texts) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // Runs in the child of a fork, where another thread of the test may have held the
 // allocator's lock: so it allocates nothing, and everything it needs is made before.
-[[noreturn]] void exec_child(const RunOptions& options, const char* cwd, char* const* argv,
-                             char* const* envp, int out, int err) {
+[[noreturn]] void exec_child(const RunOptions& options, const char* cwd, const ChildLaunch& launch,
+                             int out, int err) {
     int in = open("/dev/null", O_RDONLY);
     if (in < 0 || chdir(cwd) != 0) {
         _exit(127);
@@ -178,8 +150,7 @@ std::vector<char*> exec_pointers(std::vector<std::string>& texts) {
                      static_cast<rlim_t>(options.memory_limit)};
         setrlimit(RLIMIT_AS, &limit);
     }
-    execve(argv[0], argv, envp);
-    _exit(127);
+    exec_launch(launch);
 }
 
 } // namespace
@@ -214,10 +185,8 @@ RunResult run_velmora(const TempDrives& drives, const RunOptions& options) {
     fs::path script = drives.root / "input.script";
     write_file(script, options.script);
     fs::path cwd = options.cwd.empty() ? drives.c : options.cwd;
-    std::vector<std::string> env = child_environment(drives, options, script);
-    std::vector<std::string> arguments = child_arguments(options);
-    std::vector<char*> argv = exec_pointers(arguments);
-    std::vector<char*> envp = exec_pointers(env);
+    ChildLaunch launch;
+    prepare_launch(launch, child_arguments(options), child_environment(drives, options, script));
 
     int out_pipe[2];
     int err_pipe[2];
@@ -228,7 +197,7 @@ RunResult run_velmora(const TempDrives& drives, const RunOptions& options) {
     if (child == 0) {
         close(out_pipe[0]);
         close(err_pipe[0]);
-        exec_child(options, cwd.c_str(), argv.data(), envp.data(), out_pipe[1], err_pipe[1]);
+        exec_child(options, cwd.c_str(), launch, out_pipe[1], err_pipe[1]);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
