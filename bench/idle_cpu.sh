@@ -41,7 +41,7 @@ measure() { # name, pid
                ($4 - $2) / 1e6 }'
 }
 
-velmora_settings="VELMORA_DRIVES=C=$work/c"
+velmora_settings="VELMORA_DRIVES=C=$work/c XDG_STATE_HOME=$work/state"
 
 # The window, with the pointer resting on it.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &

@@ -61,7 +61,7 @@ compare() { # label, files, velmora's argument (/R or none), floor options...
     (
         cd "$dir/c"
         export VELMORA_DISPLAY=headless VELMORA_INPUT="$out/enter.script" \
-            VELMORA_DRIVES="C=$dir/c;D=$dir/d"
+            VELMORA_DRIVES="C=$dir/c;D=$dir/d" XDG_STATE_HOME="$out/state"
         # The catalogue a start without a rescan reads.
         "$velmora" /R >/dev/null
         # shellcheck disable=SC2086

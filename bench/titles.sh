@@ -33,6 +33,8 @@ printf 'key ENTER\n' >"$out/enter.script"
 export VELMORA_DISPLAY=headless
 export VELMORA_DRIVES="C=$collection/c;D=$collection/d"
 export VELMORA_INPUT="$out/enter.script"
+# The catalogue's notes stay with the results, not in the user's state directory.
+export XDG_STATE_HOME="$out/state"
 cd "$collection/c"
 "$velmora" /R >/dev/null
 cp VELMORA2.CFG "$out/name.cfg"
