@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 
 namespace {
 
@@ -322,6 +324,93 @@ TEST_F(HostDrivesTest, NamesFollowChangesMadeOnTheHost) {
     dos_read(file, text, sizeof text);
     EXPECT_STREQ(text, first_listed == "Eviternity II.wad" ? "second" : "third");
     dos_close(file);
+}
+
+// A tree of directories the host left alone long enough that the drives keep what they
+// learn of it: waits until two seconds have passed since it was made.
+void let_settle() {
+    std::time_t made = std::time(nullptr);
+    while (std::time(nullptr) - made < 3) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+void make_wad_directory(const fs::path& dir, const std::string& wad) {
+    fs::create_directories(dir);
+    write_file(dir / wad, "wad");
+}
+
+// A directory reached once is reached again through handles kept for it and its parents,
+// but only while the names of the path still lead there: each case changes the host's
+// tree between two visits of C:\CASEn\A\B, after the tree has settled.
+TEST_F(HostDrivesTest, DirectoriesChangedOnTheHostBetweenVisitsAreReachedAsTheyAreNow) {
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path& top, const fs::path& outside, const fs::path& d);
+        const char* found; // the WAD the second visit finds; nullptr when none can be entered
+    };
+    const Case cases[] = {
+        {"nothing changed", [](const fs::path&, const fs::path&, const fs::path&) {}, "OLD.WAD"},
+        {"the parent renamed and another made in its place",
+         [](const fs::path& top, const fs::path&, const fs::path&) {
+             fs::rename(top / "A", top / "A2");
+             make_wad_directory(top / "A" / "B", "NEW.WAD");
+         },
+         "NEW.WAD"},
+        {"the directory renamed and another made in its place",
+         [](const fs::path& top, const fs::path&, const fs::path&) {
+             fs::rename(top / "A" / "B", top / "A" / "B2");
+             make_wad_directory(top / "A" / "B", "NEW.WAD");
+         },
+         "NEW.WAD"},
+        {"the directory renamed away",
+         [](const fs::path& top, const fs::path&, const fs::path&) {
+             fs::rename(top / "A" / "B", top / "A" / "C");
+         },
+         nullptr},
+        {"the parent moved outside the drives",
+         [](const fs::path& top, const fs::path& outside, const fs::path&) {
+             fs::rename(top / "A", outside / "A");
+         },
+         nullptr},
+        {"the directory moved outside and a link to it left in its place",
+         [](const fs::path& top, const fs::path& outside, const fs::path&) {
+             fs::rename(top / "A" / "B", outside / "B");
+             fs::create_directory_symlink(outside / "B", top / "A" / "B");
+         },
+         nullptr},
+        {"the parent swapped for a link to a directory on another drive",
+         [](const fs::path& top, const fs::path&, const fs::path& d) {
+             make_wad_directory(d / top.filename() / "B", "NEW.WAD");
+             fs::rename(top / "A", top / "A2");
+             fs::create_directory_symlink(d / top.filename(), top / "A");
+         },
+         "NEW.WAD"},
+    };
+    auto visit = [](size_t i) { return "\\CASE" + std::to_string(i) + "\\A\\B"; };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        make_wad_directory(drives.c / ("CASE" + std::to_string(i)) / "A" / "B", "OLD.WAD");
+        fs::create_directories(drives.root / "outside" / std::to_string(i));
+    }
+    let_settle();
+    start_on_c();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        ASSERT_TRUE(dos_change_dir(visit(i).c_str())) << cases[i].what;
+        EXPECT_EQ(found("*.WAD", 0x27), Names{"OLD.WAD"}) << cases[i].what;
+        ASSERT_TRUE(dos_change_dir("\\"));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        cases[i].change(drives.c / ("CASE" + std::to_string(i)),
+                        drives.root / "outside" / std::to_string(i), drives.d);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        bool entered = dos_change_dir(visit(i).c_str());
+        EXPECT_EQ(entered, cases[i].found != nullptr) << cases[i].what;
+        if (entered && cases[i].found != nullptr) {
+            EXPECT_EQ(found("*.WAD", 0x27), Names{cases[i].found}) << cases[i].what;
+        }
+        ASSERT_TRUE(dos_change_dir("\\"));
+    }
 }
 
 // The names a search saw serve the opens that follow it; a file renamed or added on the

@@ -12,10 +12,11 @@ bool visit_for_search(DirectoryVisit& visit, int dir_fd) {
         return true;
     }
     visit = DirectoryVisit{};
-    if (!list_directory_as(dir_fd, info, visit.entries)) {
+    visit.listing = listing_now(dir_fd, info);
+    if (visit.listing == nullptr) {
         return false;
     }
-    visit.looked_up.resize(visit.entries.size());
+    visit.looked_up.resize(visit.listing->entries.size());
     visit.valid = has_settled(info);
     visit.device = info.st_dev;
     visit.inode = info.st_ino;
@@ -24,8 +25,14 @@ bool visit_for_search(DirectoryVisit& visit, int dir_fd) {
 }
 
 bool find_in_visit(const DirectoryVisit& visit, std::string_view name, DosNamedEntry& found) {
-    return visit.valid && dos_upper_name(name, found.dos_name) &&
-           find_in_listing(visit.entries, found);
+    if (!visit.valid || !dos_upper_name(name, found.dos_name)) {
+        return false;
+    }
+    const DosNamedEntry* entry = find_in_listing(*visit.listing, found.dos_name);
+    if (entry != nullptr) {
+        found = *entry;
+    }
+    return entry != nullptr;
 }
 
 void end_visit(DirectoryVisit& visit) {

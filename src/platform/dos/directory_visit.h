@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_listing.h"
 #include "platform/platform.h"
 
 #include <sys/stat.h>
@@ -25,7 +26,7 @@ struct DirectoryVisit {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
-    std::vector<DosNamedEntry> entries;
+    ListingView listing;
     std::vector<VisitedEntry> looked_up; // one for each entry
 };
 

@@ -2,7 +2,11 @@
 
 #include "platform/platform.h"
 
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -82,11 +86,25 @@ std::string without_final_dot(std::string_view name) {
     return std::string(name.substr(0, name.size() - (name.ends_with('.') ? 1 : 0)));
 }
 
-// An alias already given in the directory, kept in byte order of the aliases.
+// An alias already given in the directory. The aliases are kept in byte order, those
+// alike in the order they were given, in a tree that also finds the alias at a place in
+// that order: the emulator's halving search goes by places, and a directory may give
+// many thousands of aliases.
 struct GivenAlias {
     std::string name;
     int number = 0;
+    uint32_t given_as = 0; // how many aliases came before it
 };
+
+struct AliasOrder {
+    bool operator()(const GivenAlias& a, const GivenAlias& b) const {
+        return a.name != b.name ? a.name < b.name : a.given_as < b.given_as;
+    }
+};
+
+using GivenAliases =
+    __gnu_pbds::tree<GivenAlias, __gnu_pbds::null_type, AliasOrder, __gnu_pbds::rb_tree_tag,
+                     __gnu_pbds::tree_order_statistics_node_update>;
 
 // Orders a squeezed name against an alias by the characters before the alias's tilde.
 // A name whose base, cut to eight, is longer than the alias's base is of another family.
@@ -109,21 +127,21 @@ int compare_with_alias(std::string_view name, std::string_view alias) {
 // through the aliases reaches. The search follows the byte order of the aliases, which
 // the family order does not always match; then it misses the family and the number
 // starts at 1 again, and two entries share one alias, just as in the emulator.
-int next_alias_number(const std::vector<GivenAlias>& given, std::string_view name) {
+int next_alias_number(const GivenAliases& given, std::string_view name) {
     long low = 0;
     long high = static_cast<long>(given.size()) - 1;
     while (low <= high) {
         long middle = (low + high) / 2;
-        int order = compare_with_alias(name, given[middle].name);
+        auto at = given.find_by_order(static_cast<size_t>(middle));
+        int order = compare_with_alias(name, at->name);
         if (order > 0) {
             low = middle + 1;
         } else if (order < 0) {
             high = middle - 1;
         } else {
             int found = 0;
-            for (size_t i = middle;
-                 i < given.size() && compare_with_alias(name, given[i].name) == 0; ++i) {
-                found = given[i].number;
+            for (; at != given.end() && compare_with_alias(name, at->name) == 0; ++at) {
+                found = at->number;
             }
             return found + 1;
         }
@@ -132,25 +150,24 @@ int next_alias_number(const std::vector<GivenAlias>& given, std::string_view nam
 }
 
 // A name of leading dots that does not fit as it is loses those dots.
-std::string alias_of(std::string_view name, std::vector<GivenAlias>& given) {
+std::string alias_of(std::string_view name, GivenAliases& given) {
     std::string_view work = name;
     if (!work.empty() && work[0] == '.' && !fits_as_is(work)) {
         work.remove_prefix(std::min(work.find_first_not_of('.'), work.size()));
     }
     int number = next_alias_number(given, work);
-    std::string digits = std::to_string(number);
-    size_t room = DOS_BASE_LENGTH - std::min(DOS_BASE_LENGTH - 1, digits.size()) - 1;
-    std::string alias =
-        std::string(work.substr(0, std::min(base_length(work), room))) + "~" + digits;
+    char digits[16];
+    auto digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    auto digit_count = static_cast<size_t>(digits_end - digits);
+    size_t room = DOS_BASE_LENGTH - std::min(DOS_BASE_LENGTH - 1, digit_count) - 1;
+    std::string alias(work.substr(0, std::min(base_length(work), room)));
+    alias += '~';
+    alias.append(digits, digit_count);
     if (work.find('.') != std::string_view::npos) {
         alias += work.substr(work.rfind('.'), DOS_EXTENSION_LENGTH + 1);
     }
     alias = without_final_dot(alias);
-    GivenAlias entry{alias, number};
-    auto place =
-        std::upper_bound(given.begin(), given.end(), entry,
-                         [](const GivenAlias& a, const GivenAlias& b) { return a.name < b.name; });
-    given.insert(place, entry);
+    given.insert({alias, number, static_cast<uint32_t>(given.size())});
     return alias;
 }
 
@@ -209,7 +226,7 @@ bool give_name(GivenNames& given, size_t index) {
 std::vector<std::string> emulator_names(const std::vector<DosNamedEntry>& entries, bool* repeated) {
     std::vector<std::string> names(entries.size());
     GivenNames taken = given_names(names);
-    std::vector<GivenAlias> given;
+    GivenAliases given;
     *repeated = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& host_name = entries[i].host_name;

@@ -4,6 +4,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_links.h"
 #include "platform/dos/host_listing.h"
+#include "platform/dos/kept_directories.h"
 #include "platform/dos/path_hints.h"
 #include "platform/dos/search_matches.h"
 #include "platform/host/quit_signals.h"
@@ -24,6 +25,7 @@
 #include <ctime>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -68,7 +70,7 @@ struct HostDrive {
     dev_t device = 0;
     ino_t inode = 0;
     std::vector<PathStep> current;
-    HostFd current_fd; // the current directory's handle; none while it is the root
+    SharedFd current_fd; // the current directory's handle; none while it is the root
     DirectoryVisit visit;
 };
 
@@ -178,35 +180,59 @@ bool split_dos_path(const char* text, DosPath& path) {
 }
 
 int current_handle(const HostDrive& drive) {
-    return drive.current_fd.fd >= 0 ? drive.current_fd.fd : drive.root_fd.fd;
+    return drive.current_fd != nullptr ? drive.current_fd->fd : drive.root_fd.fd;
 }
 
-// A directory reached by a walk: its DOS steps from the root and its handle, held here or
-// lent by the drive.
+// A directory reached by a walk: its DOS steps from the root and its handle, held here
+// (alone or shared) or lent by the drive.
 struct WalkedDir {
     std::vector<PathStep> steps;
     int fd = -1;
     HostFd held;
+    SharedFd shared;
 };
 
 void hold_directory(WalkedDir& dir, HostFd opened) {
+    dir.shared = nullptr;
     dir.held = std::move(opened);
     dir.fd = dir.held.fd;
+}
+
+void share_directory(WalkedDir& dir, SharedFd handle) {
+    dir.held = HostFd();
+    dir.shared = std::move(handle);
+    dir.fd = dir.shared->fd;
+}
+
+// Steps into the subdirectory host_name of the walked one, through a kept handle where one
+// still leads there.
+bool enter_subdirectory(WalkedDir& dir, const std::string& host_name,
+                        const std::optional<struct stat>& look = std::nullopt,
+                        const struct stat* parent = nullptr) {
+    struct stat info;
+    if (parent == nullptr) {
+        if (fstat(dir.fd, &info) != 0) {
+            return false;
+        }
+        parent = &info;
+    }
+    SharedFd next = subdirectory(dir.fd, *parent, host_name, look);
+    if (next == nullptr) {
+        return false;
+    }
+    share_directory(dir, std::move(next));
+    return true;
 }
 
 // Opens the directory of dir.steps again from the drive's root, by the host names the
 // steps were reached by.
 bool reopen_steps(const HostDrive& drive, WalkedDir& dir) {
     dir.held = HostFd();
+    dir.shared = nullptr;
     dir.fd = drive.root_fd.fd;
-    for (const PathStep& step : dir.steps) {
-        HostFd next = open_directory(dir.fd, step.host_name);
-        if (next.fd < 0) {
-            return false;
-        }
-        hold_directory(dir, std::move(next));
-    }
-    return true;
+    return std::all_of(dir.steps.begin(), dir.steps.end(), [&](const PathStep& step) {
+        return enter_subdirectory(dir, step.host_name);
+    });
 }
 
 // Takes one step from a directory: ".", "..", or into a subdirectory. Above the root
@@ -223,15 +249,13 @@ bool step_into(const HostDrive& drive, WalkedDir& dir, const std::string& name) 
         return reopen_steps(drive, dir);
     }
     DosNamedEntry found;
-    if (!find_entry(dir.fd, name, found) || !found.is_directory) {
-        return false;
-    }
-    HostFd next = open_directory(dir.fd, found.host_name);
-    if (next.fd < 0) {
+    struct stat parent;
+    std::optional<struct stat> look;
+    if (fstat(dir.fd, &parent) != 0 || !find_entry(dir.fd, parent, name, found, &look) ||
+        !found.is_directory || !enter_subdirectory(dir, found.host_name, look, &parent)) {
         return false;
     }
     dir.steps.push_back({found.host_name, found.dos_name});
-    hold_directory(dir, std::move(next));
     return true;
 }
 
@@ -239,11 +263,13 @@ bool step_into(const HostDrive& drive, WalkedDir& dir, const std::string& name) 
 bool walk_directories(const DosPath& path, size_t count, WalkedDir& dir) {
     const HostDrive& drive = *mapped_drive(path.drive);
     dir.held = HostFd();
+    dir.shared = nullptr;
     if (path.absolute) {
         dir.steps.clear();
         dir.fd = drive.root_fd.fd;
     } else {
         dir.steps = drive.current;
+        dir.shared = drive.current_fd;
         dir.fd = current_handle(drive);
     }
     for (size_t i = 0; i < count; ++i) {
@@ -257,6 +283,7 @@ bool walk_directories(const DosPath& path, size_t count, WalkedDir& dir) {
 // The entry's directory becomes the walked one; what it leads to is the entry itself.
 void place_entry(WalkedDir& dir, const std::string& name, HostEntry& entry) {
     entry.dir_held = std::move(dir.held);
+    entry.dir_shared = std::move(dir.shared);
     entry.dir_fd = dir.fd;
     entry.name = name;
     entry.target_fd = entry.dir_fd;
@@ -312,7 +339,9 @@ bool resolve_path(const char* dos_path, HostEntry& entry, bool from_visit) {
     DosNamedEntry found;
     entry.found_in_visit = from_visit && !path.absolute && count == 1 &&
                            find_in_visit(mapped_drive(path.drive)->visit, last, found);
-    entry.exists = entry.found_in_visit || find_entry(dir.fd, last, found);
+    struct stat info;
+    entry.exists = entry.found_in_visit ||
+                   (fstat(dir.fd, &info) == 0 && find_entry(dir.fd, info, last, found));
     if (!entry.exists && found.dos_name[0] == '\0') {
         return false;
     }
@@ -412,14 +441,15 @@ bool steps_to(HostDrive& drive, const std::string& host_dir) {
     rest.remove_prefix(std::min(drive.root.size(), rest.size()));
     WalkedDir dir;
     dir.fd = drive.root_fd.fd;
-    std::vector<DosNamedEntry> entries;
     while (!rest.empty()) {
         rest.remove_prefix(rest[0] == '/' ? 1 : 0);
         std::string name(rest.substr(0, rest.find('/')));
         rest.remove_prefix(name.size());
-        if (!list_directory(dir.fd, entries)) {
+        ListingView listing = list_directory(dir.fd);
+        if (listing == nullptr) {
             return false;
         }
+        const std::vector<DosNamedEntry>& entries = listing->entries;
         auto named = std::find_if(entries.begin(), entries.end(),
                                   [&](const DosNamedEntry& e) { return e.host_name == name; });
         HostFd next = named == entries.end() ? HostFd() : open_directory(dir.fd, name);
@@ -430,7 +460,9 @@ bool steps_to(HostDrive& drive, const std::string& host_dir) {
         hold_directory(dir, std::move(next));
     }
     drive.current = std::move(dir.steps);
-    drive.current_fd = std::move(dir.held);
+    if (dir.held.fd >= 0) {
+        drive.current_fd = std::make_shared<const HostFd>(std::move(dir.held));
+    }
     return true;
 }
 
@@ -467,32 +499,21 @@ bool read_host_cwd(std::string& host_cwd, std::string& error) {
 // ---------------------------------------------------------------------------------------
 // Directory search
 
-// A directory named by a DOS path, with its handle: lent by the walk or held here.
-struct OpenedDirectory {
-    HostEntry entry;
-    HostFd held;
-    int fd = -1;
-};
-
-bool open_dos_directory(const char* dos_path, OpenedDirectory& dir) {
-    if (!resolve_path(dos_path, dir.entry, false) || !dir.entry.exists || !dir.entry.is_directory) {
-        return false;
-    }
-    dir.fd = dir.entry.dir_fd;
-    if (dir.entry.name != ".") {
-        dir.held = open_directory(dir.entry.dir_fd, dir.entry.name);
-        dir.fd = dir.held.fd;
-    }
-    return dir.fd >= 0;
+// The directory a DOS path names, reached by a walk through each of its names.
+bool open_dos_directory(const char* dos_path, WalkedDir& dir) {
+    DosPath path;
+    return dos_path != nullptr && split_dos_path(dos_path, path) &&
+           walk_directories(path, path.components.size(), dir);
 }
 
 // A search of another directory than the current one of the current drive.
 void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
                       std::vector<DosFindData>& matches) {
-    OpenedDirectory dir;
-    std::vector<DosNamedEntry> entries;
-    if (open_dos_directory(parts.directory.c_str(), dir) && list_directory(dir.fd, entries)) {
-        add_matches(dir.fd, entries, nullptr, parts, attribute_mask, matches);
+    WalkedDir dir;
+    ListingView listing;
+    if (open_dos_directory(parts.directory.c_str(), dir) &&
+        (listing = list_directory(dir.fd)) != nullptr) {
+        add_matches(dir.fd, *listing, nullptr, parts, attribute_mask, matches);
     }
 }
 
@@ -503,21 +524,18 @@ std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_m
         search_elsewhere(parts, attribute_mask, matches);
     } else if (HostDrive* drive = mapped_drive(machine.current_drive)) {
         if (visit_for_search(drive->visit, current_handle(*drive))) {
-            add_matches(current_handle(*drive), drive->visit.entries, drive->visit.looked_up.data(),
-                        parts, attribute_mask, matches);
+            add_matches(current_handle(*drive), *drive->visit.listing,
+                        drive->visit.looked_up.data(), parts, attribute_mask, matches);
         }
     }
-    sort_by_name(matches);
     return matches;
 }
 
+// The search a program goes on with is nearly always its latest.
 HostSearch* search_with_id(int16_t id) {
-    for (HostSearch& search : machine.searches) {
-        if (search.id == id) {
-            return &search;
-        }
-    }
-    return nullptr;
+    auto found = std::find_if(machine.searches.rbegin(), machine.searches.rend(),
+                              [id](const HostSearch& search) { return search.id == id; });
+    return found == machine.searches.rend() ? nullptr : &*found;
 }
 
 void forget_search(int16_t id) {
@@ -546,6 +564,7 @@ bool host_drives_start(const char* drives_setting, std::string& error) {
     dos_close_all();
     machine = HostMachine{};
     forget_listings();
+    forget_kept_directories();
     // A write past a file size limit then fails like a full disk instead of ending the
     // process.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -557,6 +576,7 @@ bool host_drives_start(const char* drives_setting, std::string& error) {
     if (!map_drives(setting, host_cwd, error) || !select_start_directory(host_cwd, error)) {
         machine = HostMachine{};
         forget_listings();
+        forget_kept_directories();
         return false;
     }
     return true;
@@ -595,8 +615,8 @@ bool host_follow_link(HostEntry& entry) {
     return follow_file_link(entry);
 }
 
-bool host_list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
-    return list_directory(dir_fd, entries);
+ListingView host_list_directory(int dir_fd) {
+    return list_directory(dir_fd);
 }
 
 void host_entries_changed() {
@@ -650,9 +670,11 @@ bool dos_change_dir(const char* path) {
     end_visit(drive.visit);
     drive.current = std::move(dir.steps);
     if (dir.held.fd >= 0) {
-        drive.current_fd = std::move(dir.held);
+        drive.current_fd = std::make_shared<const HostFd>(std::move(dir.held));
+    } else if (dir.shared != nullptr) {
+        drive.current_fd = std::move(dir.shared);
     } else if (dir.fd == drive.root_fd.fd) {
-        drive.current_fd = HostFd();
+        drive.current_fd = nullptr;
     }
     return true;
 }
@@ -669,7 +691,7 @@ bool dos_find_first(const char* pattern, uint8_t attribute_mask, DosFindData* fo
     }
     forget_search(machine.next_search_id);
     search.id = new_search_id();
-    machine.searches.push_back(search);
+    machine.searches.push_back(std::move(search));
     if (machine.searches.size() > HOST_SEARCH_LIMIT) {
         machine.searches.pop_front();
     }
@@ -767,8 +789,15 @@ bool host_drive_root(int drive, std::string& root) {
 
 namespace {
 
+// Inodes and birth times of one directory's files run in near sequence, so every bit is
+// mixed into the low ones that pick the slot: without it they fall into long runs of
+// neighbouring slots.
 size_t file_hash(const HostFileId& file) {
-    return static_cast<size_t>((file.inode * 0x9E3779B97F4A7C15ULL) ^ file.device ^ file.birth);
+    uint64_t hash =
+        file.inode * 0x9E3779B97F4A7C15ULL ^ file.birth ^ (file.device << 40 | file.device >> 24);
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBULL;
+    return static_cast<size_t>(hash ^ (hash >> 31));
 }
 
 // The slot that holds the file's identity, or the free slot where it goes.
@@ -851,25 +880,24 @@ bool dos_file_names_now(const char* directory, const uint32_t* identities, int c
     for (int i = 0; i < count; ++i) {
         names[i][0] = '\0';
     }
-    OpenedDirectory dir;
+    WalkedDir dir;
     struct stat info;
     if (directory == nullptr || !open_dos_directory(directory, dir) || fstat(dir.fd, &info) != 0) {
         return false;
     }
-    std::vector<DosNamedEntry> scratch;
-    const std::vector<DosNamedEntry>* entries = listing_now(dir.fd, info, scratch);
-    if (entries == nullptr) {
+    ListingView listing = listing_now(dir.fd, info);
+    if (listing == nullptr) {
         return false;
     }
     for (int i = 0; i < count; ++i) {
-        name_of_file(dir.fd, *entries, identities[i], names[i]);
+        name_of_file(dir.fd, listing->entries, identities[i], names[i]);
     }
     return true;
 }
 
 bool dos_file_may_lie_in(const char* directory, uint32_t identity) {
     HostFileId file;
-    OpenedDirectory dir;
+    WalkedDir dir;
     struct stat info;
     return directory != nullptr && host_file_of_identity(identity, file) &&
            open_dos_directory(directory, dir) && fstat(dir.fd, &info) == 0 &&

@@ -7,8 +7,10 @@
 #pragma once
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_listing.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +28,9 @@ struct HostFd {
     ~HostFd();
 };
 
+// A descriptor held by several: the drives' kept directory handles and those using one.
+using SharedFd = std::shared_ptr<const HostFd>;
+
 // Maps the drives of drives_setting (the VELMORA_DRIVES value, "C=/home/pat/dos;D=wads";
 // nullptr when unset: drive C is the host's current directory) and starts a fresh machine:
 // the current drive is the one holding the host's current directory, open streams and
@@ -34,11 +39,12 @@ bool host_drives_start(const char* drives_setting, std::string& error);
 
 // A DOS path found on the host. The entry is `name` in the directory `dir_fd`; what it
 // leads to is `target_name` in `target_fd` (the same unless the entry is a link to a file
-// inside the drives). A handle is either held here or lent by the drives until the next
-// change of directory.
+// inside the drives). A handle is either held here (alone or shared) or lent by the drives
+// until the next change of directory.
 struct HostEntry {
     int dir_fd = -1;
     HostFd dir_held;
+    SharedFd dir_shared;
     std::string name; // "." when the path names a directory itself
     int target_fd = -1;
     HostFd target_held;
@@ -71,8 +77,8 @@ bool host_target_entry(const char* dos_path, HostEntry& target);
 bool host_follow_link(HostEntry& entry);
 
 // Every entry of the host directory dir_fd that DOS sees, with its DOS name, in the order
-// the host lists them: the names a search of it gives.
-bool host_list_directory(int dir_fd, std::vector<DosNamedEntry>& entries);
+// the host lists them: the names a search of it gives. nullptr when it cannot be read.
+ListingView host_list_directory(int dir_fd);
 
 // Opens an existing file that a DOS path names, to read it, through its directory's handle
 // (a link in its place only when it leads to a file inside the drives): the descriptor,

@@ -99,9 +99,13 @@ bool resolve_link(int dir_fd, const std::string& name, LinkTarget& target) {
 
 // Opens a subdirectory of dir_fd by its host name, through a link only to a directory
 // inside the drives.
-HostFd open_directory(int dir_fd, const std::string& name) {
+HostFd open_directory(int dir_fd, const std::string& name, bool* through_link) {
     HostFd opened(openat(dir_fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (opened.fd >= 0 || (errno != ENOTDIR && errno != ELOOP)) {
+    bool is_link = opened.fd < 0 && (errno == ENOTDIR || errno == ELOOP);
+    if (through_link != nullptr) {
+        *through_link = is_link;
+    }
+    if (!is_link) {
         return opened;
     }
     LinkTarget target;

@@ -32,5 +32,5 @@ bool handle_path(int fd, std::string& host);
 bool resolve_link(int dir_fd, const std::string& name, LinkTarget& target);
 
 // Opens a subdirectory of dir_fd by its host name, through a link only to a directory
-// inside the drives.
-HostFd open_directory(int dir_fd, const std::string& name);
+// inside the drives; *through_link, when given, tells whether it went through one.
+HostFd open_directory(int dir_fd, const std::string& name, bool* through_link = nullptr);

@@ -34,7 +34,7 @@ struct CachedListing {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
-    std::vector<DosNamedEntry> entries;
+    ListingView listing;
 };
 
 std::deque<CachedListing> listings;
@@ -99,15 +99,60 @@ template <typename Take> bool read_entries(int dir_fd, Take take) {
     return got == 0;
 }
 
+// The bytes of a name from the given place on, as one number that orders as the bytes do.
+uint64_t name_key(const char (&name)[DOS_NAME_SIZE], size_t from) {
+    uint64_t key = 0;
+    for (size_t i = from; i < from + sizeof key; ++i) {
+        key = key << 8 | (i < sizeof name ? static_cast<unsigned char>(name[i]) : 0u);
+    }
+    return key;
+}
+
+struct NameKey {
+    uint64_t first;
+    uint64_t second;
+
+    bool operator<(const NameKey& other) const {
+        return first != other.first ? first < other.first : second < other.second;
+    }
+};
+
+// A name's bytes after its end are zero, so the keys order as the names do.
+NameKey key_of(const char* dos_name) {
+    char name[DOS_NAME_SIZE] = {};
+    std::memcpy(name, dos_name, strnlen(dos_name, sizeof name - 1));
+    return {name_key(name, 0), name_key(name, sizeof(uint64_t))};
+}
+
+// The places of the entries in byte order of their names, by keys of the names' bytes,
+// since a directory may hold many thousands.
+void order_by_name(DosListing& listing) {
+    struct Keyed {
+        NameKey key;
+        uint32_t index;
+    };
+    std::vector<Keyed> keys(listing.entries.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = {key_of(listing.entries[i].dos_name), static_cast<uint32_t>(i)};
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    listing.by_name.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        listing.by_name[i] = keys[i].index;
+    }
+}
+
 // Every entry the host lists takes part in the naming, in the host's order, since the
 // emulator numbers the aliases in that order; those DOS does not see are left out after.
-bool read_listing(int dir_fd, std::vector<DosNamedEntry>& entries) {
-    entries.clear();
+bool read_listing(int dir_fd, const struct stat& info, DosListing& listing) {
+    std::vector<DosNamedEntry>& entries = listing.entries;
     std::vector<HostEntryKind> kinds;
     bool read = read_entries(dir_fd, [&](const dirent64& entry) {
         HostEntryKind kind = entry_kind(dir_fd, entry.d_name, entry.d_type);
         entries.push_back(DosNamedEntry{entry.d_name, {}, kind == HOST_ENTRY_DIRECTORY});
         entries.back().inode = entry.d_ino;
+        entries.back().device = info.st_dev;
         kinds.push_back(kind);
     });
     if (!read) {
@@ -118,6 +163,7 @@ bool read_listing(int dir_fd, std::vector<DosNamedEntry>& entries) {
         entries[i].reachable = entries[i].reachable && kinds[i] != HOST_ENTRY_HIDDEN;
     }
     std::erase_if(entries, [](const DosNamedEntry& entry) { return !entry.reachable; });
+    order_by_name(listing);
     return true;
 }
 
@@ -131,15 +177,14 @@ const CachedListing* cached_listing(const struct stat& info) {
     return nullptr;
 }
 
-void remember_listing(const struct stat& info, time_t read_at,
-                      const std::vector<DosNamedEntry>& entries) {
+void remember_listing(const struct stat& info, time_t read_at, const ListingView& listing) {
     if (read_at - info.st_mtim.tv_sec < HOST_LISTING_SETTLE_SECONDS) {
         return;
     }
     std::erase_if(listings, [&](const CachedListing& old) {
         return old.inode == info.st_ino && old.device == info.st_dev;
     });
-    listings.push_back({info.st_dev, info.st_ino, info.st_mtim, entries});
+    listings.push_back({info.st_dev, info.st_ino, info.st_mtim, listing});
     if (listings.size() > HOST_LISTING_LIMIT) {
         listings.pop_front();
     }
@@ -147,20 +192,17 @@ void remember_listing(const struct stat& info, time_t read_at,
 
 } // namespace
 
-const std::vector<DosNamedEntry>* listing_now(int dir_fd, const struct stat& info,
-                                              std::vector<DosNamedEntry>& scratch) {
-    if (const CachedListing* listing = cached_listing(info)) {
-        return &listing->entries;
+ListingView listing_now(int dir_fd, const struct stat& info) {
+    if (const CachedListing* cached = cached_listing(info)) {
+        return cached->listing;
     }
     time_t read_at = std::time(nullptr);
-    if (!read_listing(dir_fd, scratch)) {
+    auto listing = std::make_shared<DosListing>();
+    if (!read_listing(dir_fd, info, *listing)) {
         return nullptr;
     }
-    for (DosNamedEntry& entry : scratch) {
-        entry.device = info.st_dev;
-    }
-    remember_listing(info, read_at, scratch);
-    return &scratch;
+    remember_listing(info, read_at, listing);
+    return listing;
 }
 
 namespace {
@@ -168,7 +210,8 @@ namespace {
 // The host entry a DOS name stands for. A name that is its own DOS name is found without
 // naming the whole directory when one host name alone matches it; an alias, or a name
 // that several host names match, needs every name of the directory.
-bool find_plain_name(int dir_fd, std::string_view dos_name, DosNamedEntry& found) {
+bool find_plain_name(int dir_fd, std::string_view dos_name, DosNamedEntry& found,
+                     struct stat& look) {
     // Every host name the emulator would read as this name, a final dot or not, whatever
     // its kind: with two of them the first listed takes the name.
     std::string with_dot = std::string(dos_name) + ".";
@@ -179,10 +222,13 @@ bool find_plain_name(int dir_fd, std::string_view dos_name, DosNamedEntry& found
             candidates.push_back(entry.d_name);
         }
     });
-    if (!read || candidates.size() != 1) {
+    if (!read || candidates.size() != 1 ||
+        fstatat(dir_fd, candidates.front().c_str(), &look, AT_SYMLINK_NOFOLLOW) != 0) {
         return false;
     }
-    HostEntryKind kind = entry_kind(dir_fd, candidates.front().c_str(), DT_UNKNOWN);
+    HostEntryKind kind = S_ISLNK(look.st_mode)
+                             ? entry_kind(dir_fd, candidates.front().c_str(), DT_LNK)
+                             : kind_of_mode(look.st_mode);
     found.host_name = candidates.front();
     found.is_directory = kind == HOST_ENTRY_DIRECTORY;
     return kind != HOST_ENTRY_HIDDEN;
@@ -194,57 +240,62 @@ bool has_settled(const struct stat& info) {
     return std::time(nullptr) - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS;
 }
 
+bool has_settled_wholly(const struct stat& info) {
+    time_t now = std::time(nullptr);
+    return now - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS &&
+           now - info.st_ctim.tv_sec >= HOST_LISTING_SETTLE_SECONDS;
+}
+
 bool same_time(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool list_directory_as(int dir_fd, const struct stat& info, std::vector<DosNamedEntry>& entries) {
-    const std::vector<DosNamedEntry>* listing = listing_now(dir_fd, info, entries);
-    if (listing != nullptr && listing != &entries) {
-        entries = *listing;
-    }
-    return listing != nullptr;
-}
-
-bool list_directory(int dir_fd, std::vector<DosNamedEntry>& entries) {
+ListingView list_directory(int dir_fd) {
     struct stat info;
     if (fstat(dir_fd, &info) != 0) {
-        entries.clear();
-        return false;
+        return nullptr;
     }
-    return list_directory_as(dir_fd, info, entries);
+    return listing_now(dir_fd, info);
 }
 
-bool find_in_listing(const std::vector<DosNamedEntry>& entries, DosNamedEntry& found) {
-    auto entry = std::find_if(entries.begin(), entries.end(), [&](const DosNamedEntry& e) {
-        return std::strcmp(e.dos_name, found.dos_name) == 0;
-    });
-    if (entry == entries.end()) {
-        return false;
+const DosNamedEntry* find_in_listing(const DosListing& listing, const char* dos_name) {
+    NameKey key = key_of(dos_name);
+    auto place = std::lower_bound(listing.by_name.begin(), listing.by_name.end(), key,
+                                  [&](uint32_t index, const NameKey& k) {
+                                      return key_of(listing.entries[index].dos_name) < k;
+                                  });
+    if (place == listing.by_name.end() ||
+        std::strcmp(listing.entries[*place].dos_name, dos_name) != 0) {
+        return nullptr;
     }
-    found = *entry;
-    return true;
+    return &listing.entries[*place];
 }
 
-bool find_entry(int dir_fd, std::string_view component, DosNamedEntry& found) {
+bool find_entry(int dir_fd, const struct stat& info, std::string_view component,
+                DosNamedEntry& found, std::optional<struct stat>* plain) {
     if (!dos_upper_name(component, found.dos_name)) {
-        return false;
-    }
-    struct stat info;
-    if (fstat(dir_fd, &info) != 0) {
         return false;
     }
     // A directory that has settled is named once and kept: a scan walks through the same
     // parents again for every directory below them. One still changing is named whole only
     // for an alias, or a name that several host names match.
     bool named_whole = cached_listing(info) != nullptr || has_settled(info);
+    struct stat look;
     if (!named_whole && std::strchr(found.dos_name, '~') == nullptr &&
-        find_plain_name(dir_fd, found.dos_name, found)) {
+        find_plain_name(dir_fd, found.dos_name, found, look)) {
+        if (plain != nullptr) {
+            *plain = look;
+        }
         return true;
     }
-    std::vector<DosNamedEntry> scratch;
-    const std::vector<DosNamedEntry>* listing = listing_now(dir_fd, info, scratch);
-    return listing != nullptr && find_in_listing(*listing, found);
+    ListingView listing = listing_now(dir_fd, info);
+    const DosNamedEntry* entry =
+        listing == nullptr ? nullptr : find_in_listing(*listing, found.dos_name);
+    if (entry == nullptr) {
+        return false;
+    }
+    found = *entry;
+    return true;
 }
 
 void forget_listings() {

@@ -7,7 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,23 +18,40 @@
 // a reading would have shown in its modification time.
 bool has_settled(const struct stat& info);
 
+// The same for both its times: its status time changes with its names as well, and no
+// program can set it back.
+bool has_settled_wholly(const struct stat& info);
+
 bool same_time(const timespec& a, const timespec& b);
 
+// The DOS names of one directory: its entries in the host's order, and their places in
+// the byte order of their names, by which a name is looked up and a search gives its
+// matches. A listing names no two entries alike.
+struct DosListing {
+    std::vector<DosNamedEntry> entries;
+    std::vector<uint32_t> by_name;
+};
+
+// A listing is shared: the kept ones are handed out without a copy, and stay whole while
+// a holder uses one that a newer listing has replaced.
+using ListingView = std::shared_ptr<const DosListing>;
+
 // The directory's entries as it holds them now: the kept listing when the directory has
-// not changed since, else a fresh one read into scratch. nullptr when it cannot be read.
-const std::vector<DosNamedEntry>* listing_now(int dir_fd, const struct stat& info,
-                                              std::vector<DosNamedEntry>& scratch);
+// not changed since, else a fresh one. nullptr when it cannot be read.
+ListingView listing_now(int dir_fd, const struct stat& info);
 
-// Every entry of a host directory that DOS sees, with its DOS name, in the host's order;
-// list_directory_as for a directory whose fstat the caller holds.
-bool list_directory_as(int dir_fd, const struct stat& info, std::vector<DosNamedEntry>& entries);
-bool list_directory(int dir_fd, std::vector<DosNamedEntry>& entries);
+// Every entry of a host directory that DOS sees, with its DOS name, in the host's order.
+ListingView list_directory(int dir_fd);
 
-// Looks found.dos_name up among entries; found becomes the entry.
-bool find_in_listing(const std::vector<DosNamedEntry>& entries, DosNamedEntry& found);
+// The entry of the listing with that upper-case DOS name; nullptr when none has it.
+const DosNamedEntry* find_in_listing(const DosListing& listing, const char* dos_name);
 
-// The entry of dir_fd that a path component names, read as DOS reads it.
-bool find_entry(int dir_fd, std::string_view component, DosNamedEntry& found);
+// The entry of dir_fd, whose fstat is info, that a path component names, read as DOS
+// reads it. *plain, when the directory has not settled and the name was told from the
+// host's names without naming them all, gets the entry's own look (no link followed), as
+// it was taken then.
+bool find_entry(int dir_fd, const struct stat& info, std::string_view component,
+                DosNamedEntry& found, std::optional<struct stat>* plain = nullptr);
 
 // Drops every kept listing, for a fresh machine.
 void forget_listings();

@@ -93,23 +93,14 @@ bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
     return describe_file(dir_fd, entry, data);
 }
 
-// The bytes of a name from the given place on, as one number that orders as the bytes do.
-uint64_t name_key(const char (&name)[13], size_t from) {
-    uint64_t key = 0;
-    for (size_t i = from; i < from + 8; ++i) {
-        key = key << 8 | (i < sizeof name ? static_cast<unsigned char>(name[i]) : 0u);
-    }
-    return key;
-}
-
 } // namespace
 
-void add_matches(int dir_fd, const std::vector<DosNamedEntry>& entries, VisitedEntry* looked_up,
+void add_matches(int dir_fd, const DosListing& listing, VisitedEntry* looked_up,
                  const SearchPattern& parts, uint8_t attribute_mask,
                  std::vector<DosFindData>& matches) {
     DosPattern pattern = dos_pattern(parts.name);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const DosNamedEntry& entry = entries[i];
+    for (uint32_t i : listing.by_name) {
+        const DosNamedEntry& entry = listing.entries[i];
         bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
         if (!wanted || !dos_pattern_matches(pattern, entry.dos_name)) {
             continue;
@@ -124,27 +115,4 @@ void add_matches(int dir_fd, const std::vector<DosNamedEntry>& entries, VisitedE
             matches.push_back(seen.data);
         }
     }
-}
-
-void sort_by_name(std::vector<DosFindData>& matches) {
-    struct NameKey {
-        uint64_t first;
-        uint64_t second;
-        uint32_t index;
-    };
-    std::vector<NameKey> keys(matches.size());
-    for (size_t i = 0; i < matches.size(); ++i) {
-        char name[13] = {};
-        std::memcpy(name, matches[i].name, strnlen(matches[i].name, sizeof name));
-        keys[i] = {name_key(name, 0), name_key(name, 8), static_cast<uint32_t>(i)};
-    }
-    std::sort(keys.begin(), keys.end(), [](const NameKey& a, const NameKey& b) {
-        return a.first != b.first ? a.first < b.first : a.second < b.second;
-    });
-    std::vector<DosFindData> sorted;
-    sorted.reserve(matches.size());
-    for (const NameKey& key : keys) {
-        sorted.push_back(matches[key.index]);
-    }
-    matches.swap(sorted);
 }

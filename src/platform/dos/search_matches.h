@@ -6,6 +6,7 @@
 #include "platform/dos/directory_visit.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_drives.h"
+#include "platform/dos/host_listing.h"
 #include "platform/platform.h"
 
 #include <sys/stat.h>
@@ -27,12 +28,9 @@ bool stat_entry(int dir_fd, const char* name, struct stat& info, uint64_t& birth
 // colon) and its name pattern.
 SearchPattern split_pattern(const char* pattern);
 
-// Adds the entries of dir_fd's listing that the pattern and the mask take; looked_up, when
-// not nullptr, keeps one description per entry for the visit, so each is described once.
-void add_matches(int dir_fd, const std::vector<DosNamedEntry>& entries, VisitedEntry* looked_up,
+// Adds the entries of dir_fd's listing that the pattern and the mask take, in the byte
+// order of their names; looked_up, when not nullptr, keeps one description per entry for
+// the visit, so each is described once.
+void add_matches(int dir_fd, const DosListing& listing, VisitedEntry* looked_up,
                  const SearchPattern& parts, uint8_t attribute_mask,
                  std::vector<DosFindData>& matches);
-
-// The matches in byte order of their names, by keys of the names' bytes, since a
-// directory may hold thousands. A listing names no two entries alike.
-void sort_by_name(std::vector<DosFindData>& matches);

@@ -39,7 +39,7 @@ struct TitleDirectory {
     uint64_t last_use = 0;
     bool listed = false;
     timespec modified{};
-    std::vector<DosNamedEntry> entries;
+    ListingView listing;
 };
 
 struct TitleMachine {
@@ -118,7 +118,8 @@ HostFd open_dos_directory(std::string_view dos_directory) {
                                        ? nullptr
                                        : title_directory(dos_directory.substr(0, slash));
     const DosNamedEntry* entry =
-        parent == nullptr ? nullptr : entry_named(parent->entries, dos_directory.substr(slash + 1));
+        parent == nullptr ? nullptr
+                          : entry_named(parent->listing->entries, dos_directory.substr(slash + 1));
     if (entry != nullptr && entry->is_directory) {
         HostFd opened(openat(parent->fd.fd, entry->host_name.c_str(),
                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -159,7 +160,8 @@ const TitleDirectory* title_directory(std::string_view dos_directory) {
         return nullptr;
     }
     if (!dir.listed || !same_time(dir.modified, info.st_mtim)) {
-        dir.listed = host_list_directory(dir.fd.fd, dir.entries);
+        dir.listing = host_list_directory(dir.fd.fd);
+        dir.listed = dir.listing != nullptr;
         dir.modified = info.st_mtim;
     }
     return dir.listed ? &dir : nullptr;
@@ -195,20 +197,19 @@ bool read_text_file(const HostFd& file, std::string_view& text) {
 // without one is its name.
 const DosNamedEntry* wad_entry(const TitleDirectory& dir, const char* name, uint32_t identity) {
     if (identity == 0) {
-        return entry_named(dir.entries, name);
+        return entry_named(dir.listing->entries, name);
     }
-    auto found =
-        std::find_if(dir.entries.begin(), dir.entries.end(), [&](const DosNamedEntry& entry) {
-            return host_entry_is(dir.fd.fd, entry, identity);
-        });
-    return found == dir.entries.end() ? nullptr : &*found;
+    auto found = std::find_if(
+        dir.listing->entries.begin(), dir.listing->entries.end(),
+        [&](const DosNamedEntry& entry) { return host_entry_is(dir.fd.fd, entry, identity); });
+    return found == dir.listing->entries.end() ? nullptr : &*found;
 }
 
 // The title of the text file beside a WAD: its host name with the extension .txt in any
 // case; of several such files, the first the host lists that gives one.
 bool text_file_beside(const TitleDirectory& dir, std::string_view wad_name, std::string& title) {
     std::string_view base = without_extension(wad_name);
-    for (const DosNamedEntry& entry : dir.entries) {
+    for (const DosNamedEntry& entry : dir.listing->entries) {
         const std::string& name = entry.host_name;
         if (entry.is_directory || name.size() != base.size() + TEXT_FILE_EXTENSION.size() ||
             !name.starts_with(base) || !has_text_extension(name)) {

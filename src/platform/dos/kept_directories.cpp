@@ -1,0 +1,137 @@
+#include "platform/dos/kept_directories.h"
+
+#include "platform/dos/host_links.h"
+#include "platform/dos/host_listing.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+// Enough for the parents of every directory a configuration lists, and few enough to
+// leave the program's own files and the page's directories room among the host's limit
+// of open files (1,024 by default).
+constexpr size_t KEPT_DIRECTORY_LIMIT = 256;
+
+struct KeptKey {
+    dev_t parent_device = 0;
+    ino_t parent_inode = 0;
+    std::string host_name;
+
+    bool operator==(const KeptKey&) const = default;
+};
+
+struct KeptKeyHash {
+    size_t operator()(const KeptKey& key) const {
+        return std::hash<std::string>()(key.host_name) ^
+               (key.parent_inode * 0x9E3779B97F4A7C15ULL) ^ key.parent_device;
+    }
+};
+
+struct KeptDirectory {
+    SharedFd fd;
+    // The parent's times when the entry was last seen to lead to the handle's directory,
+    // and whether they were a while old then.
+    timespec parent_modified{};
+    timespec parent_changed{};
+    bool parent_settled = false;
+    // The directory itself, looked at only when the parent's entry is to be compared with it.
+    bool identified = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    uint64_t last_use = 0;
+};
+
+struct KeptDirectories {
+    std::unordered_map<KeptKey, KeptDirectory, KeptKeyHash> handles;
+    uint64_t uses = 0;
+};
+
+KeptDirectories kept;
+
+void note_parent(KeptDirectory& directory, const struct stat& parent) {
+    directory.parent_modified = parent.st_mtim;
+    directory.parent_changed = parent.st_ctim;
+    directory.parent_settled = has_settled_wholly(parent);
+}
+
+bool parent_unchanged(const KeptDirectory& directory, const struct stat& parent) {
+    return directory.parent_settled && same_time(directory.parent_modified, parent.st_mtim) &&
+           same_time(directory.parent_changed, parent.st_ctim);
+}
+
+// Whether the parent's entry is now the directory the handle holds. The handle keeps its
+// directory alive, so no other file can have been given its inode meanwhile.
+bool entry_is_kept(int parent_fd, const std::string& host_name, KeptDirectory& directory,
+                   const std::optional<struct stat>& look) {
+    struct stat entry;
+    if (look.has_value()) {
+        entry = *look;
+    } else if (fstatat(parent_fd, host_name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    struct stat own;
+    if (!directory.identified && fstat(directory.fd->fd, &own) == 0) {
+        directory.identified = true;
+        directory.device = own.st_dev;
+        directory.inode = own.st_ino;
+    }
+    return directory.identified && S_ISDIR(entry.st_mode) && entry.st_dev == directory.device &&
+           entry.st_ino == directory.inode;
+}
+
+void forget_least_used() {
+    auto least = std::min_element(
+        kept.handles.begin(), kept.handles.end(),
+        [](const auto& a, const auto& b) { return a.second.last_use < b.second.last_use; });
+    kept.handles.erase(least);
+}
+
+SharedFd keep(KeptKey key, HostFd opened, const struct stat& parent) {
+    if (kept.handles.size() >= KEPT_DIRECTORY_LIMIT) {
+        forget_least_used();
+    }
+    KeptDirectory& directory = kept.handles[std::move(key)];
+    directory.fd = std::make_shared<const HostFd>(std::move(opened));
+    note_parent(directory, parent);
+    directory.last_use = ++kept.uses;
+    return directory.fd;
+}
+
+} // namespace
+
+SharedFd subdirectory(int parent_fd, const struct stat& parent, const std::string& host_name,
+                      const std::optional<struct stat>& look) {
+    KeptKey key{parent.st_dev, parent.st_ino, host_name};
+    auto found = kept.handles.find(key);
+    if (found != kept.handles.end()) {
+        KeptDirectory& directory = found->second;
+        if (parent_unchanged(directory, parent) ||
+            entry_is_kept(parent_fd, host_name, directory, look)) {
+            note_parent(directory, parent);
+            directory.last_use = ++kept.uses;
+            return directory.fd;
+        }
+        kept.handles.erase(found);
+    }
+    bool through_link = false;
+    HostFd opened = open_directory(parent_fd, host_name, &through_link);
+    if (opened.fd < 0) {
+        return nullptr;
+    }
+    if (through_link) {
+        return std::make_shared<const HostFd>(std::move(opened));
+    }
+    return keep(std::move(key), std::move(opened), parent);
+}
+
+void forget_kept_directories() {
+    kept = KeptDirectories{};
+}
