@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_drives.h"
 #include "platform/dos/host_listing.h"
 #include "platform/platform.h"
 
@@ -14,11 +15,19 @@
 #include <string_view>
 #include <vector>
 
+// A match of a search: what DOS is told of it, and for a file the host file it is. The
+// file is given its identity only when the match is handed out, since a scan whose list is
+// full takes no more matches of its searches.
+struct SearchMatch {
+    DosFindData data{};
+    HostFileId file;
+};
+
 // One match of a search of the directory, looked up once per visit.
 struct VisitedEntry {
     bool described = false;
     bool present = false; // still there when it was looked up
-    DosFindData data{};
+    SearchMatch match;
 };
 
 struct DirectoryVisit {

@@ -76,7 +76,14 @@ struct HostDrive {
 
 struct HostSearch {
     int16_t id = 0;
-    std::vector<DosFindData> matches;
+    std::vector<SearchMatch> matches;
+};
+
+// A file's identity (0: a free slot) and a part of the file's numbers, so that looking a
+// file up reads the list of files only for the slot that is likely its own.
+struct IdentitySlot {
+    uint32_t identity = 0;
+    uint32_t tag = 0;
 };
 
 struct HostMachine {
@@ -85,9 +92,9 @@ struct HostMachine {
     std::deque<HostSearch> searches;
     int16_t next_search_id = 0;
     // The files given an identity in this run: identity n is files[n - 1]. The slots find
-    // a file's identity by its hash (0: free), at most half of them used.
+    // a file's identity by its hash, at most half of them used.
     std::vector<HostFileId> files;
-    std::vector<uint32_t> identity_slots;
+    std::vector<IdentitySlot> identity_slots;
 };
 
 HostMachine machine;
@@ -508,7 +515,7 @@ bool open_dos_directory(const char* dos_path, WalkedDir& dir) {
 
 // A search of another directory than the current one of the current drive.
 void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
-                      std::vector<DosFindData>& matches) {
+                      std::vector<SearchMatch>& matches) {
     WalkedDir dir;
     ListingView listing;
     if (open_dos_directory(parts.directory.c_str(), dir) &&
@@ -517,8 +524,8 @@ void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
     }
 }
 
-std::vector<DosFindData> search_matches(const char* pattern, uint8_t attribute_mask) {
-    std::vector<DosFindData> matches;
+std::vector<SearchMatch> search_matches(const char* pattern, uint8_t attribute_mask) {
+    std::vector<SearchMatch> matches;
     SearchPattern parts = split_pattern(pattern);
     if (!parts.directory.empty()) {
         search_elsewhere(parts, attribute_mask, matches);
@@ -550,7 +557,11 @@ int16_t new_search_id() {
 }
 
 void hand_out_match(HostSearch& search, int16_t position, DosFindData* found) {
-    *found = search.matches[static_cast<size_t>(position)];
+    const SearchMatch& match = search.matches[static_cast<size_t>(position)];
+    *found = match.data;
+    if ((match.data.attributes & DOS_ATTR_DIRECTORY) == 0) {
+        found->identity = host_identity_of(match.file);
+    }
     found->search = search.id;
     found->position = static_cast<int16_t>(position + 1);
 }
@@ -789,23 +800,32 @@ bool host_drive_root(int drive, std::string& root) {
 
 namespace {
 
-// Inodes and birth times of one directory's files run in near sequence, so every bit is
-// mixed into the low ones that pick the slot: without it they fall into long runs of
-// neighbouring slots.
+// A directory's files mostly have neighbouring inodes and are looked up in a row, so
+// sixteen neighbouring inodes share one cache line of slots, and the groups are spread
+// over the table. The birth time only tells apart files given one inode in turn.
+constexpr unsigned IDENTITY_GROUP_BITS = 4;
+
 size_t file_hash(const HostFileId& file) {
-    uint64_t hash =
-        file.inode * 0x9E3779B97F4A7C15ULL ^ file.birth ^ (file.device << 40 | file.device >> 24);
-    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBULL;
-    return static_cast<size_t>(hash ^ (hash >> 31));
+    uint64_t group = (file.inode >> IDENTITY_GROUP_BITS) ^ (file.device << 40 | file.device >> 24);
+    group = (group ^ (group >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    group = (group ^ (group >> 27)) * 0x94D049BB133111EBULL;
+    group ^= group >> 31;
+    uint64_t within = file.inode & ((1u << IDENTITY_GROUP_BITS) - 1);
+    return static_cast<size_t>(group << IDENTITY_GROUP_BITS | within);
 }
 
 // The slot that holds the file's identity, or the free slot where it goes.
-uint32_t& identity_slot(const HostFileId& file) {
-    std::vector<uint32_t>& slots = machine.identity_slots;
+uint32_t file_tag(const HostFileId& file) {
+    return static_cast<uint32_t>(file.inode ^ file.birth ^ file.device);
+}
+
+IdentitySlot& identity_slot(const HostFileId& file) {
+    std::vector<IdentitySlot>& slots = machine.identity_slots;
     size_t mask = slots.size() - 1;
     size_t at = file_hash(file) & mask;
-    while (slots[at] != 0 && !(machine.files[slots[at] - 1] == file)) {
+    uint32_t tag = file_tag(file);
+    while (slots[at].identity != 0 &&
+           !(slots[at].tag == tag && machine.files[slots[at].identity - 1] == file)) {
         at = (at + 1) & mask;
     }
     return slots[at];
@@ -813,9 +833,10 @@ uint32_t& identity_slot(const HostFileId& file) {
 
 void grow_identity_slots() {
     size_t size = std::max(HOST_EXPECTED_FILES, machine.identity_slots.size() * 2);
-    machine.identity_slots.assign(size, 0);
+    machine.identity_slots.assign(size, IdentitySlot{});
     for (size_t i = 0; i < machine.files.size(); ++i) {
-        identity_slot(machine.files[i]) = static_cast<uint32_t>(i + 1);
+        identity_slot(machine.files[i]) = {static_cast<uint32_t>(i + 1),
+                                           file_tag(machine.files[i])};
     }
 }
 
@@ -825,12 +846,12 @@ uint32_t host_identity_of(const HostFileId& file) {
     if (machine.files.size() * 2 >= machine.identity_slots.size()) {
         grow_identity_slots();
     }
-    uint32_t& slot = identity_slot(file);
-    if (slot == 0) {
+    IdentitySlot& slot = identity_slot(file);
+    if (slot.identity == 0) {
         machine.files.push_back(file);
-        slot = static_cast<uint32_t>(machine.files.size());
+        slot = {static_cast<uint32_t>(machine.files.size()), file_tag(file)};
     }
-    return slot;
+    return slot.identity;
 }
 
 bool host_file_of_identity(uint32_t identity, HostFileId& file) {

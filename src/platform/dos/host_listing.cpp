@@ -163,6 +163,8 @@ bool read_listing(int dir_fd, const struct stat& info, DosListing& listing) {
         entries[i].reachable = entries[i].reachable && kinds[i] != HOST_ENTRY_HIDDEN;
     }
     std::erase_if(entries, [](const DosNamedEntry& entry) { return !entry.reachable; });
+    // Kept listings of large directories add up: none holds more room than its entries.
+    entries.shrink_to_fit();
     order_by_name(listing);
     return true;
 }

@@ -56,13 +56,14 @@ namespace {
 
 // A file is looked up without following a link; only a link is followed, to its target.
 // The identity is the entry's own, a link's or a file's.
-bool describe_file(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
+bool describe_file(int dir_fd, const DosNamedEntry& entry, SearchMatch& match) {
     struct stat info;
     uint64_t birth = 0;
     if (!stat_entry(dir_fd, entry.host_name.c_str(), info, birth)) {
         return false;
     }
-    data.identity = host_identity_of({entry.device, entry.inode, birth});
+    match.file = {entry.device, entry.inode, birth};
+    DosFindData& data = match.data;
     if (S_ISLNK(info.st_mode)) {
         LinkTarget target;
         if (!resolve_link(dir_fd, entry.host_name, target) || target.is_directory ||
@@ -82,22 +83,22 @@ bool describe_file(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
 }
 
 // A directory's entry type is all a search needs of it.
-bool describe_entry(int dir_fd, const DosNamedEntry& entry, DosFindData& data) {
-    data = DosFindData{};
-    static_assert(sizeof data.name == sizeof entry.dos_name);
-    std::memcpy(data.name, entry.dos_name, sizeof data.name);
+bool describe_entry(int dir_fd, const DosNamedEntry& entry, SearchMatch& match) {
+    match = SearchMatch{};
+    static_assert(sizeof match.data.name == sizeof entry.dos_name);
+    std::memcpy(match.data.name, entry.dos_name, sizeof match.data.name);
     if (entry.is_directory) {
-        data.attributes = DOS_ATTR_DIRECTORY;
+        match.data.attributes = DOS_ATTR_DIRECTORY;
         return true;
     }
-    return describe_file(dir_fd, entry, data);
+    return describe_file(dir_fd, entry, match);
 }
 
 } // namespace
 
 void add_matches(int dir_fd, const DosListing& listing, VisitedEntry* looked_up,
                  const SearchPattern& parts, uint8_t attribute_mask,
-                 std::vector<DosFindData>& matches) {
+                 std::vector<SearchMatch>& matches) {
     DosPattern pattern = dos_pattern(parts.name);
     for (uint32_t i : listing.by_name) {
         const DosNamedEntry& entry = listing.entries[i];
@@ -108,11 +109,11 @@ void add_matches(int dir_fd, const DosListing& listing, VisitedEntry* looked_up,
         VisitedEntry fresh;
         VisitedEntry& seen = looked_up != nullptr ? looked_up[i] : fresh;
         if (!seen.described) {
-            seen.present = describe_entry(dir_fd, entry, seen.data);
+            seen.present = describe_entry(dir_fd, entry, seen.match);
             seen.described = true;
         }
         if (seen.present) {
-            matches.push_back(seen.data);
+            matches.push_back(seen.match);
         }
     }
 }

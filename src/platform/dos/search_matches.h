@@ -33,4 +33,4 @@ SearchPattern split_pattern(const char* pattern);
 // the visit, so each is described once.
 void add_matches(int dir_fd, const DosListing& listing, VisitedEntry* looked_up,
                  const SearchPattern& parts, uint8_t attribute_mask,
-                 std::vector<DosFindData>& matches);
+                 std::vector<SearchMatch>& matches);
