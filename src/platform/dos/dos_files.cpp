@@ -142,10 +142,32 @@ size_t read_binary(DosFile* file, unsigned char* out, size_t size) {
     return done;
 }
 
+bool is_text_mark(unsigned char byte) {
+    return byte == '\r' || byte == DOS_END_OF_TEXT;
+}
+
+// The bytes between line ends and the end mark are copied as runs; those two alone are
+// read one at a time.
 size_t read_text(DosFile* file, unsigned char* out, size_t size) {
     size_t done = 0;
-    for (int byte; done < size && (byte = take_text_byte(file)) != DOS_EOF; ++done) {
-        out[done] = static_cast<unsigned char>(byte);
+    while (done < size) {
+        if (file->buffer_position == file->buffer_length && !fill_buffer(file)) {
+            break;
+        }
+        const unsigned char* from = file->buffer + file->buffer_position;
+        size_t room = std::min(file->buffer_length - file->buffer_position, size - done);
+        size_t run = static_cast<size_t>(std::find_if(from, from + room, is_text_mark) - from);
+        std::copy_n(from, run, out + done);
+        done += run;
+        file->buffer_position += run;
+        if (run == room) {
+            continue;
+        }
+        int byte = take_text_byte(file);
+        if (byte == DOS_EOF) {
+            break;
+        }
+        out[done++] = static_cast<unsigned char>(byte);
     }
     return done;
 }

@@ -221,27 +221,35 @@ bool give_name(GivenNames& given, size_t index) {
 
 // The names in the order of the listing, as the emulator keeps them. Whether a name fits
 // as it is depends on its final dot; whether it is taken does not. A host name that is
-// its own DOS name, as most are, needs no squeezing: it is its upper case. *repeated
-// tells whether a name was given twice, or is the directory's own "." or "..".
-std::vector<std::string> emulator_names(const std::vector<DosNamedEntry>& entries, bool* repeated) {
+// its own DOS name, as most are, needs no squeezing: it is its upper case, and a DOS name
+// (plain[i]). *repeated tells whether a name was given twice, or is the directory's own
+// "." or "..".
+std::vector<std::string> emulator_names(const std::vector<DosNamedEntry>& entries,
+                                        std::vector<bool>& plain, bool* repeated) {
     std::vector<std::string> names(entries.size());
+    plain.assign(entries.size(), false);
     GivenNames taken = given_names(names);
     GivenAliases given;
     *repeated = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& host_name = entries[i].host_name;
         std::string& name = names[i];
-        SqueezedName squeezed;
         if (is_dos_name(host_name)) {
-            squeezed.text.resize(host_name.size());
-            std::transform(host_name.begin(), host_name.end(), squeezed.text.begin(), ascii_upper);
-            name = squeezed.text;
+            name.resize(host_name.size());
+            std::transform(host_name.begin(), host_name.end(), name.begin(), ascii_upper);
+            size_t slot = name_slot(taken, name);
+            if (taken.slots[slot] < 0) {
+                taken.slots[slot] = static_cast<int32_t>(i);
+                plain[i] = true;
+                continue;
+            }
+            name = alias_of(std::string(name), given);
         } else {
-            squeezed = squeeze(host_name);
+            SqueezedName squeezed = squeeze(host_name);
             name = without_final_dot(squeezed.text);
-        }
-        if (squeezed.had_space || !fits_as_is(squeezed.text) || name_given(taken, name)) {
-            name = alias_of(squeezed.text, given);
+            if (squeezed.had_space || !fits_as_is(squeezed.text) || name_given(taken, name)) {
+                name = alias_of(squeezed.text, given);
+            }
         }
         bool own_name = name == "." || name == "..";
         *repeated = !give_name(taken, i) || own_name || *repeated;
@@ -344,13 +352,14 @@ bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]) {
 
 void assign_dos_names(std::vector<DosNamedEntry>& entries) {
     bool repeated = false;
-    std::vector<std::string> names = emulator_names(entries, &repeated);
+    std::vector<bool> plain;
+    std::vector<std::string> names = emulator_names(entries, plain, &repeated);
     // Where every name is given once, the search reaches each.
     std::vector<bool> opened =
         repeated ? opened_by_name(names) : std::vector<bool>(names.size(), true);
     for (size_t i = 0; i < entries.size(); ++i) {
         // A name that still ends in a dot, from two final dots, cannot be written at all.
-        entries[i].reachable = opened[i] && is_dos_name(names[i]);
+        entries[i].reachable = opened[i] && (plain[i] || is_dos_name(names[i]));
         if (entries[i].reachable) {
             copy_name(names[i], entries[i].dos_name);
         } else {
@@ -364,18 +373,45 @@ bool dos_pattern_matches(std::string_view pattern, const char* dos_name) {
 }
 
 DosPattern dos_pattern(std::string_view pattern) {
+    char fcb[DOS_FCB_LENGTH];
+    fcb_layout(pattern, fcb);
+    char value[sizeof(DosFcbName)] = {};
+    char mask[sizeof(DosFcbName)] = {};
+    for (size_t i = 0; i < DOS_FCB_LENGTH; ++i) {
+        bool any = fcb[i] == '?';
+        value[i] = any ? '\0' : fcb[i];
+        mask[i] = any ? '\0' : '\xFF';
+    }
     DosPattern laid_out;
-    fcb_layout(pattern, laid_out.fcb);
+    std::memcpy(laid_out.value, value, sizeof value);
+    std::memcpy(laid_out.mask, mask, sizeof mask);
     return laid_out;
 }
 
-bool dos_pattern_matches(const DosPattern& pattern, const char* dos_name) {
-    char name[DOS_FCB_LENGTH];
-    fcb_layout(dos_name, name);
-    for (size_t i = 0; i < DOS_FCB_LENGTH; ++i) {
-        if (pattern.fcb[i] != '?' && pattern.fcb[i] != name[i]) {
-            return false;
+// A name, unlike a pattern, holds no '*': its parts are copied as they are.
+DosFcbName dos_fcb_name(const char* dos_name) {
+    char laid_out[sizeof(DosFcbName)] = {};
+    std::memset(laid_out, ' ', DOS_FCB_LENGTH);
+    size_t i = 0;
+    for (; dos_name[i] != '\0' && dos_name[i] != '.'; ++i) {
+        if (i < DOS_BASE_LENGTH) {
+            laid_out[i] = ascii_upper(dos_name[i]);
         }
     }
-    return true;
+    const char* extension = dos_name + i + (dos_name[i] == '.' ? 1 : 0);
+    for (size_t j = 0; extension[j] != '\0' && j < DOS_EXTENSION_LENGTH; ++j) {
+        laid_out[DOS_BASE_LENGTH + j] = ascii_upper(extension[j]);
+    }
+    DosFcbName name;
+    std::memcpy(name.words, laid_out, sizeof laid_out);
+    return name;
+}
+
+bool dos_pattern_matches(const DosPattern& pattern, const char* dos_name) {
+    return dos_pattern_matches(pattern, dos_fcb_name(dos_name));
+}
+
+bool dos_pattern_matches(const DosPattern& pattern, const DosFcbName& name) {
+    return ((name.words[0] ^ pattern.value[0]) & pattern.mask[0]) == 0 &&
+           ((name.words[1] ^ pattern.value[1]) & pattern.mask[1]) == 0;
 }

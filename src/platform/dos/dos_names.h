@@ -43,10 +43,22 @@ void assign_dos_names(std::vector<DosNamedEntry>& entries);
 // extension matched separately as DOS does.
 bool dos_pattern_matches(std::string_view pattern, const char* dos_name);
 
-// A pattern laid out once, for the names of a whole directory.
+// A name laid out as DOS's file control block lays it out (eight characters of base and
+// three of extension, each padded with blanks), as two words with zeros after, so that a
+// search matches it against a pattern in two steps.
+struct DosFcbName {
+    uint64_t words[2];
+};
+
+DosFcbName dos_fcb_name(const char* dos_name);
+
+// A pattern laid out once, for the names of a whole directory: the bytes a name must have
+// where the pattern has no '?', and the places where it has none.
 struct DosPattern {
-    char fcb[DOS_BASE_LENGTH + DOS_EXTENSION_LENGTH];
+    uint64_t value[2];
+    uint64_t mask[2];
 };
 
 DosPattern dos_pattern(std::string_view pattern);
 bool dos_pattern_matches(const DosPattern& pattern, const char* dos_name);
+bool dos_pattern_matches(const DosPattern& pattern, const DosFcbName& name);

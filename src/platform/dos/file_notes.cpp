@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -123,14 +124,23 @@ bool next_line(const std::string& text, size_t& at, std::string_view& line) {
     return true;
 }
 
-// A number and the blank after it, or the end of the line after the last.
+// A number and the blank after it, or the end of the line after the last: digits alone,
+// no larger than 64 bits hold. Read digit by digit, as a start reads a thousand lines.
 bool parse_number(std::string_view& line, uint64_t& value) {
-    const char* end = line.data() + line.size();
-    auto [stop, error] = std::from_chars(line.data(), end, value);
-    if (error != std::errc() || stop == line.data() || (stop != end && *stop != ' ')) {
+    constexpr uint64_t largest = std::numeric_limits<uint64_t>::max();
+    size_t length = 0;
+    value = 0;
+    for (; length < line.size() && line[length] >= '0' && line[length] <= '9'; ++length) {
+        auto digit = static_cast<uint64_t>(line[length] - '0');
+        if (value > (largest - digit) / 10) {
+            return false;
+        }
+        value = value * 10 + digit;
+    }
+    if (length == 0 || (length < line.size() && line[length] != ' ')) {
         return false;
     }
-    line.remove_prefix(static_cast<size_t>(stop - line.data()) + (stop != end ? 1 : 0));
+    line.remove_prefix(length + (length < line.size() ? 1 : 0));
     return true;
 }
 

@@ -800,21 +800,17 @@ bool host_drive_root(int drive, std::string& root) {
 
 namespace {
 
-// A directory's files mostly have neighbouring inodes and are looked up in a row, so
-// sixteen neighbouring inodes share one cache line of slots, and the groups are spread
-// over the table. The birth time only tells apart files given one inode in turn.
-constexpr unsigned IDENTITY_GROUP_BITS = 4;
-
+// Inodes and birth times of one directory's files run in near sequence, so every bit is
+// mixed into the low ones that pick the slot: without it they fill long runs of
+// neighbouring slots, which a look-up must pass.
 size_t file_hash(const HostFileId& file) {
-    uint64_t group = (file.inode >> IDENTITY_GROUP_BITS) ^ (file.device << 40 | file.device >> 24);
-    group = (group ^ (group >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    group = (group ^ (group >> 27)) * 0x94D049BB133111EBULL;
-    group ^= group >> 31;
-    uint64_t within = file.inode & ((1u << IDENTITY_GROUP_BITS) - 1);
-    return static_cast<size_t>(group << IDENTITY_GROUP_BITS | within);
+    uint64_t hash =
+        file.inode * 0x9E3779B97F4A7C15ULL ^ file.birth ^ (file.device << 40 | file.device >> 24);
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBULL;
+    return static_cast<size_t>(hash ^ (hash >> 31));
 }
 
-// The slot that holds the file's identity, or the free slot where it goes.
 uint32_t file_tag(const HostFileId& file) {
     return static_cast<uint32_t>(file.inode ^ file.birth ^ file.device);
 }

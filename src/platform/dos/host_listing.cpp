@@ -166,6 +166,10 @@ bool read_listing(int dir_fd, const struct stat& info, DosListing& listing) {
     // Kept listings of large directories add up: none holds more room than its entries.
     entries.shrink_to_fit();
     order_by_name(listing);
+    listing.fcb_names.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        listing.fcb_names[i] = dos_fcb_name(entries[i].dos_name);
+    }
     return true;
 }
 

@@ -24,12 +24,13 @@ bool has_settled_wholly(const struct stat& info);
 
 bool same_time(const timespec& a, const timespec& b);
 
-// The DOS names of one directory: its entries in the host's order, and their places in
-// the byte order of their names, by which a name is looked up and a search gives its
-// matches. A listing names no two entries alike.
+// The DOS names of one directory: its entries in the host's order, their places in the
+// byte order of their names, by which a name is looked up and a search gives its matches,
+// and their names laid out for matching. A listing names no two entries alike.
 struct DosListing {
     std::vector<DosNamedEntry> entries;
     std::vector<uint32_t> by_name;
+    std::vector<DosFcbName> fcb_names; // one for each entry
 };
 
 // A listing is shared: the kept ones are handed out without a copy, and stay whole while

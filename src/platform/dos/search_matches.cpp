@@ -103,7 +103,7 @@ void add_matches(int dir_fd, const DosListing& listing, VisitedEntry* looked_up,
     for (uint32_t i : listing.by_name) {
         const DosNamedEntry& entry = listing.entries[i];
         bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
-        if (!wanted || !dos_pattern_matches(pattern, entry.dos_name)) {
+        if (!wanted || !dos_pattern_matches(pattern, listing.fcb_names[i])) {
             continue;
         }
         VisitedEntry fresh;
