@@ -388,19 +388,18 @@ DosPattern dos_pattern(std::string_view pattern) {
     return laid_out;
 }
 
-// A name, unlike a pattern, holds no '*': its parts are copied as they are.
+// A name, unlike a pattern, holds no '*' and is in upper case already: its parts are
+// copied as they are.
 DosFcbName dos_fcb_name(const char* dos_name) {
     char laid_out[sizeof(DosFcbName)] = {};
     std::memset(laid_out, ' ', DOS_FCB_LENGTH);
-    size_t i = 0;
-    for (; dos_name[i] != '\0' && dos_name[i] != '.'; ++i) {
-        if (i < DOS_BASE_LENGTH) {
-            laid_out[i] = ascii_upper(dos_name[i]);
-        }
-    }
-    const char* extension = dos_name + i + (dos_name[i] == '.' ? 1 : 0);
-    for (size_t j = 0; extension[j] != '\0' && j < DOS_EXTENSION_LENGTH; ++j) {
-        laid_out[DOS_BASE_LENGTH + j] = ascii_upper(extension[j]);
+    size_t length = strnlen(dos_name, DOS_NAME_SIZE);
+    const char* dot = static_cast<const char*>(std::memchr(dos_name, '.', length));
+    size_t base = dot == nullptr ? length : static_cast<size_t>(dot - dos_name);
+    std::memcpy(laid_out, dos_name, std::min(base, DOS_BASE_LENGTH));
+    if (dot != nullptr) {
+        std::memcpy(laid_out + DOS_BASE_LENGTH, dot + 1,
+                    std::min(length - base - 1, DOS_EXTENSION_LENGTH));
     }
     DosFcbName name;
     std::memcpy(name.words, laid_out, sizeof laid_out);

@@ -127,12 +127,13 @@ bool next_line(const std::string& text, size_t& at, std::string_view& line) {
 // A number and the blank after it, or the end of the line after the last: digits alone,
 // no larger than 64 bits hold. Read digit by digit, as a start reads a thousand lines.
 bool parse_number(std::string_view& line, uint64_t& value) {
-    constexpr uint64_t largest = std::numeric_limits<uint64_t>::max();
+    constexpr uint64_t tenth = std::numeric_limits<uint64_t>::max() / 10;
+    constexpr uint64_t last_digit = std::numeric_limits<uint64_t>::max() % 10;
     size_t length = 0;
     value = 0;
     for (; length < line.size() && line[length] >= '0' && line[length] <= '9'; ++length) {
         auto digit = static_cast<uint64_t>(line[length] - '0');
-        if (value > (largest - digit) / 10) {
+        if (value > tenth || (value == tenth && digit > last_digit)) {
             return false;
         }
         value = value * 10 + digit;

@@ -100,13 +100,14 @@ void add_matches(int dir_fd, const DosListing& listing, VisitedEntry* looked_up,
                  const SearchPattern& parts, uint8_t attribute_mask,
                  std::vector<SearchMatch>& matches) {
     DosPattern pattern = dos_pattern(parts.name);
+    VisitedEntry fresh;
     for (uint32_t i : listing.by_name) {
         const DosNamedEntry& entry = listing.entries[i];
         bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
         if (!wanted || !dos_pattern_matches(pattern, listing.fcb_names[i])) {
             continue;
         }
-        VisitedEntry fresh;
+        fresh.described = false;
         VisitedEntry& seen = looked_up != nullptr ? looked_up[i] : fresh;
         if (!seen.described) {
             seen.present = describe_entry(dir_fd, entry, seen.match);
