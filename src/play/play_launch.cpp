@@ -86,21 +86,17 @@ bool check_response_text(const std::string& name, std::string& error) {
         error = name + " holds a NUL byte (at byte " + std::to_string(nul + 1) + ")";
         return false;
     }
-    size_t start = 0;
-    while ((start = text.find_first_not_of(" \t\n\v\f\r", start)) != std::string::npos) {
-        size_t end = std::min(text.find_first_of(" \t\n\v\f\r", start), text.size());
-        std::string_view word = text.substr(start, end - start);
+    for (const std::string& word : batch_words_of(response_text).words) {
         if (word.size() >= LAUNCH_WORD_SIZE) {
             error = name + " holds a word of " + std::to_string(word.size()) +
                     " characters; a word holds at most " + std::to_string(LAUNCH_WORD_SIZE - 1);
             return false;
         }
         if (word[0] == '@') {
-            error = name + " names a further response file, " + std::string(word) +
-                    "; the launch files are " + LAUNCH_BATCH_NAME + " and one response file";
+            error = name + " names a further response file, " + word + "; the launch files are " +
+                    LAUNCH_BATCH_NAME + " and one response file";
             return false;
         }
-        start = end;
     }
     return true;
 }
