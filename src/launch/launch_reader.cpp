@@ -64,22 +64,6 @@ void next_word(LaunchReader& reader) {
 // ---------------------------------------------------------------------------------------
 // The launch program
 
-// The play type a word names as the started program, 0 for none.
-int16_t play_type_of_program(const LaunchReadContext& context, const char* word) {
-    if (same_ignoring_case(word, GAME_PROGRAM)) {
-        return PLAY_ALONE;
-    }
-    if (same_ignoring_case(word, DEFAULT_IPX_DRIVER) ||
-        same_ignoring_case(word, context.ipx_driver)) {
-        return PLAY_IPX;
-    }
-    if (same_ignoring_case(word, DEFAULT_SERIAL_DRIVER) ||
-        same_ignoring_case(word, context.serial_driver)) {
-        return PLAY_SERIAL;
-    }
-    return 0;
-}
-
 // The first program word in the file decides, wherever it stands.
 void find_launch_program(LaunchReader& reader) {
     for (next_word(reader); has_word(reader); next_word(reader)) {
@@ -320,6 +304,21 @@ void read_launch_text(std::string_view batch, FetchLaunchFile fetch,
     while (has_word(reader)) {
         read_pass(reader);
     }
+}
+
+int16_t play_type_of_program(const LaunchReadContext& context, const char* word) {
+    if (same_ignoring_case(word, GAME_PROGRAM)) {
+        return PLAY_ALONE;
+    }
+    if (same_ignoring_case(word, DEFAULT_IPX_DRIVER) ||
+        same_ignoring_case(word, context.ipx_driver)) {
+        return PLAY_IPX;
+    }
+    if (same_ignoring_case(word, DEFAULT_SERIAL_DRIVER) ||
+        same_ignoring_case(word, context.serial_driver)) {
+        return PLAY_SERIAL;
+    }
+    return 0;
 }
 
 bool launch_switch_taken(const PreviousLaunch& launch, LaunchSwitchId id) {

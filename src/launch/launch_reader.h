@@ -54,6 +54,10 @@ struct PreviousLaunch {
 void read_launch_text(std::string_view batch, FetchLaunchFile fetch,
                       const LaunchReadContext& context, PreviousLaunch& result);
 
+// The play type a word names as the started program (the game, or a driver by its default
+// name or the configured one, ignoring case), 0 for none.
+int16_t play_type_of_program(const LaunchReadContext& context, const char* word);
+
 bool launch_switch_taken(const PreviousLaunch& launch, LaunchSwitchId id);
 
 // The launch files write deathmatch v2.0 as both switches, and the page never sets "no

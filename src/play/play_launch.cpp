@@ -1,13 +1,17 @@
 #include "play/play_launch.h"
 
+#include "config/config_file.h"
 #include "platform/dos/host_drives.h"
 #include "platform/platform.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 #include "run/whole_file.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -130,13 +134,41 @@ bool enter_game_directory(const PlayLaunch& play, std::string& error) {
     return true;
 }
 
-// What the reader must know of the configuration, as START.BAT shows it: the game's drive
-// and directory before the game line, the program on it. A program other than the game
-// and the serial driver is taken as the IPX driver.
+// The configuration the launcher read: the one its command line names with "+" (the last,
+// as the launcher takes them), else VELMORA2.CFG, in the start directory. Only the drivers
+// it names are wanted here; its lists are released again.
+bool read_play_configuration(const std::vector<std::string>& launcher_args, std::string& error) {
+    reset_program_state();
+    program_state.start_drive = static_cast<int16_t>(dos_get_drive());
+    for (const std::string& arg : launcher_args) {
+        if (!arg.empty() && arg[0] == '+') {
+            std::snprintf(program_state.config_name, sizeof program_state.config_name, "%s",
+                          arg.c_str() + 1);
+            program_state.config_named = true;
+        }
+    }
+    ConfigFault fault;
+    bool read = read_configuration(program_state, fault);
+    release_list(program_state.wad_dirs);
+    release_list(program_state.auto_includes);
+    if (!read) {
+        std::string message = fault.message;
+        std::erase(message, '\n');
+        error = "the configuration " + std::string(program_state.config_name) + " in " +
+                host_current_dir() + ": " + message;
+    }
+    return read;
+}
+
+// What the reader must know: the game's drive and directory as START.BAT shows them before
+// the game line, and the configured drivers. A program the configuration names as neither
+// the game nor a driver is taken as the IPX driver, as a START.BAT written under another
+// configuration may start one.
 LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::string& game_path,
                                std::string& program) {
     LaunchReadContext context = {
-        static_cast<int16_t>(start_drive), 0, ".", DEFAULT_IPX_DRIVER, DEFAULT_SERIAL_DRIVER, 0};
+        static_cast<int16_t>(start_drive), 0, ".", program_state.ipx_driver,
+        program_state.serial_driver,       0};
     game_path = ".";
     for (size_t i = 0; i < play.game_line; ++i) {
         BatchLine line = parse_batch_line(play.batch_lines[i]);
@@ -148,7 +180,7 @@ LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::str
     }
     context.doom_dir_path = game_path.c_str();
     program = upper(parse_batch_line(play.batch_lines[play.game_line]).program);
-    if (program != GAME_PROGRAM && program != DEFAULT_SERIAL_DRIVER) {
+    if (play_type_of_program(context, program.c_str()) == 0) {
         context.ipx_driver = program.c_str();
     }
     return context;
@@ -230,11 +262,15 @@ std::string game_program_candidates(const PlayLaunch& play) {
     return text;
 }
 
-bool read_play_launch(PlayLaunch& play, std::string& error) {
+bool read_play_launch(const std::vector<std::string>& launcher_args, PlayLaunch& play,
+                      std::string& error) {
     if (!host_drives_start(std::getenv("VELMORA_DRIVES"), error)) {
         return false;
     }
     play.start_dir = dos_current_dir();
+    if (!read_play_configuration(launcher_args, error)) {
+        return false;
+    }
     std::string bytes;
     if (!read_launch_file(LAUNCH_BATCH_NAME, bytes)) {
         error = std::string("cannot read ") + LAUNCH_BATCH_NAME + " in " + host_current_dir();

@@ -116,7 +116,7 @@ std::vector<std::string> files_the_launcher_meant(const TempDrives& drives, cons
     setenv("VELMORA_DRIVES", drives.drives_setting().c_str(), 1);
     PlayLaunch play;
     std::string error;
-    bool read = read_play_launch(play, error);
+    bool read = read_play_launch({}, play, error);
     unsetenv("VELMORA_DRIVES");
     fs::current_path(before);
     EXPECT_TRUE(read) << error;
