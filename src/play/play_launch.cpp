@@ -3,6 +3,7 @@
 #include "config/config_file.h"
 #include "platform/dos/host_drives.h"
 #include "platform/platform.h"
+#include "play/play_home.h"
 #include "run/program_state.h"
 #include "run/wad_records.h"
 #include "run/whole_file.h"
@@ -134,19 +135,15 @@ bool enter_game_directory(const PlayLaunch& play, std::string& error) {
     return true;
 }
 
-// The configuration the launcher read: the one its command line names with "+" (the last,
-// as the launcher takes them), else VELMORA2.CFG, in the start directory. Only the drivers
-// it names are wanted here; its lists are released again.
+// The configuration the launcher read, in the start directory. Only the drivers it names
+// are wanted here; its lists are released again.
 bool read_play_configuration(const std::vector<std::string>& launcher_args, std::string& error) {
     reset_program_state();
     program_state.start_drive = static_cast<int16_t>(dos_get_drive());
-    for (const std::string& arg : launcher_args) {
-        if (!arg.empty() && arg[0] == '+') {
-            std::snprintf(program_state.config_name, sizeof program_state.config_name, "%s",
-                          arg.c_str() + 1);
-            program_state.config_named = true;
-        }
-    }
+    LauncherConfig config = launcher_config(launcher_args);
+    std::snprintf(program_state.config_name, sizeof program_state.config_name, "%s",
+                  config.name.c_str());
+    program_state.config_named = config.named;
     ConfigFault fault;
     bool read = read_configuration(program_state, fault);
     release_list(program_state.wad_dirs);
