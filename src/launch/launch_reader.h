@@ -49,8 +49,8 @@ struct PreviousLaunch {
 };
 
 // Reads START.BAT's text (as its bytes: a Ctrl-Z ends it), word by word through the parser
-// of its lines, and, through fetch, the response file it names. What was taken before a malformed
-// item stays in the result.
+// of its lines, and, through fetch, the response file it names. What was taken before a
+// malformed item stays in the result.
 void read_launch_text(std::string_view batch, FetchLaunchFile fetch,
                       const LaunchReadContext& context, PreviousLaunch& result);
 

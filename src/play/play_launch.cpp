@@ -35,15 +35,21 @@ std::string dos_current_dir() {
     return dos_get_current_dir(0, dir, sizeof dir) ? dir : "?";
 }
 
-// A line of START.BAT for a message: at most a screen line, control characters as "?".
-std::string printable(const std::string& line) {
-    constexpr size_t SHOWN = 60;
-    std::string text = line.substr(0, SHOWN);
+// Text of the player's files for a message: control characters as "?", so that none
+// reaches the terminal.
+std::string without_controls(std::string text) {
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) {
             c = '?';
         }
     }
+    return text;
+}
+
+// A line of START.BAT for a message: at most a screen line.
+std::string printable(const std::string& line) {
+    constexpr size_t SHOWN = 60;
+    std::string text = without_controls(line.substr(0, SHOWN));
     return line.size() > SHOWN ? text + "..." : text;
 }
 
@@ -151,8 +157,8 @@ bool read_play_configuration(const std::vector<std::string>& launcher_args, std:
     if (!read) {
         std::string message = fault.message;
         std::erase(message, '\n');
-        error = "the configuration " + std::string(program_state.config_name) + " in " +
-                host_current_dir() + ": " + message;
+        error = "the configuration " + without_controls(program_state.config_name) + " in " +
+                host_current_dir() + ": " + without_controls(message);
     }
     return read;
 }
