@@ -349,4 +349,26 @@ TEST(DosboxRunner, AJoinerConnectsANullModemCableToTheHostOfASerialGame) {
     EXPECT_TRUE(accepted) << hosting.output;
 }
 
+// The configuration names the serial driver: a game line that starts it hosts a serial
+// game, not an IPX one.
+TEST(DosboxRunner, ASerialDriverOfTheUsersOwnHostsANullModemCable) {
+    TempDrives drives;
+    fs::copy_file(IDLE_GAME_COM, drives.c / "IDLE.COM");
+    write_file(drives.c / "HOST" / "A.WAD", make_wad(map_lumps(1)));
+    write_file(drives.c / "HOST" / "VELMORA2.CFG",
+               dos_text("DOOMDIR D:\\HOST\nWADDIR .\nSETPLAYTYPE SERIAL\nSERDRIVER MYSER\n"));
+    write_file(drives.d / "HOST" / "MYSER.BAT", dos_text("@ECHO OFF\nC:\\IDLE.COM\n"));
+    std::string port = std::to_string(free_loopback_port());
+    PlayRunOptions host;
+    host.args = {"--once", "--runner=dosbox", "--host=" + port};
+    host.cwd = drives.c / "HOST";
+    PlaySession hosting = start_play(drives, host);
+    bool listening =
+        wait_for_output(hosting, "Serial1: Nullmodem server waiting for connection on port " + port,
+                        HOST_UP_SECONDS);
+    signal_play(hosting, SIGTERM);
+    EXPECT_TRUE(wait_for_end(hosting, DOSBOX_RUN_SECONDS)) << hosting.output;
+    EXPECT_TRUE(listening) << hosting.output;
+}
+
 } // namespace
