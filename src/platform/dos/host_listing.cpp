@@ -15,6 +15,8 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,15 +31,35 @@ constexpr time_t HOST_LISTING_SETTLE_SECONDS = 2;
 // Directory entries are read in pieces of this size, a few hundred names each.
 constexpr size_t HOST_DIRENT_BUFFER_SIZE = 32768;
 
-// The DOS names of a directory as they were when its modification time was last seen.
-struct CachedListing {
+struct DirectoryKey {
     dev_t device = 0;
     ino_t inode = 0;
-    timespec modified{};
-    ListingView listing;
+
+    bool operator==(const DirectoryKey&) const = default;
 };
 
-std::deque<CachedListing> listings;
+struct DirectoryKeyHash {
+    size_t operator()(const DirectoryKey& key) const {
+        return static_cast<size_t>(key.inode * 0x9E3779B97F4A7C15ULL ^ key.device);
+    }
+};
+
+// The DOS names of a directory as they were when its modification time was last seen.
+struct CachedListing {
+    timespec modified{};
+    ListingView listing;
+    uint64_t kept_as = 0; // its place in the order of keeping
+};
+
+// Every walk step looks its directory up here, so the listings are found by directory;
+// the oldest kept goes first.
+struct KeptListings {
+    std::unordered_map<DirectoryKey, CachedListing, DirectoryKeyHash> by_directory;
+    std::deque<std::pair<DirectoryKey, uint64_t>> order;
+    uint64_t kept = 0;
+};
+
+KeptListings listings;
 
 enum HostEntryKind : uint8_t {
     HOST_ENTRY_HIDDEN, // not a regular file or directory, or a link leaving the drives
@@ -174,25 +196,43 @@ bool read_listing(int dir_fd, const struct stat& info, DosListing& listing) {
 }
 
 const CachedListing* cached_listing(const struct stat& info) {
-    for (const CachedListing& listing : listings) {
-        if (listing.inode == info.st_ino && listing.device == info.st_dev &&
-            same_time(listing.modified, info.st_mtim)) {
-            return &listing;
+    auto found = listings.by_directory.find({info.st_dev, info.st_ino});
+    if (found == listings.by_directory.end() || !same_time(found->second.modified, info.st_mtim)) {
+        return nullptr;
+    }
+    return &found->second;
+}
+
+// A listing kept again replaces the directory's older one, whose place in the order then
+// stands for nothing.
+void forget_oldest_listing() {
+    while (!listings.order.empty()) {
+        auto [key, kept_as] = listings.order.front();
+        listings.order.pop_front();
+        auto found = listings.by_directory.find(key);
+        if (found != listings.by_directory.end() && found->second.kept_as == kept_as) {
+            listings.by_directory.erase(found);
+            return;
         }
     }
-    return nullptr;
 }
 
 void remember_listing(const struct stat& info, time_t read_at, const ListingView& listing) {
     if (read_at - info.st_mtim.tv_sec < HOST_LISTING_SETTLE_SECONDS) {
         return;
     }
-    std::erase_if(listings, [&](const CachedListing& old) {
-        return old.inode == info.st_ino && old.device == info.st_dev;
-    });
-    listings.push_back({info.st_dev, info.st_ino, info.st_mtim, listing});
-    if (listings.size() > HOST_LISTING_LIMIT) {
-        listings.pop_front();
+    DirectoryKey key{info.st_dev, info.st_ino};
+    listings.by_directory[key] = {info.st_mtim, listing, ++listings.kept};
+    listings.order.emplace_back(key, listings.kept);
+    if (listings.by_directory.size() > HOST_LISTING_LIMIT) {
+        forget_oldest_listing();
+    }
+    // Places that stand for nothing are dropped before they outnumber the listings.
+    if (listings.order.size() > 2 * HOST_LISTING_LIMIT) {
+        std::erase_if(listings.order, [](const std::pair<DirectoryKey, uint64_t>& place) {
+            auto found = listings.by_directory.find(place.first);
+            return found == listings.by_directory.end() || found->second.kept_as != place.second;
+        });
     }
 }
 
@@ -264,11 +304,11 @@ ListingView list_directory(int dir_fd) {
     return listing_now(dir_fd, info);
 }
 
+// The keys order as strcmp does, both by unsigned bytes.
 const DosNamedEntry* find_in_listing(const DosListing& listing, const char* dos_name) {
-    NameKey key = key_of(dos_name);
-    auto place = std::lower_bound(listing.by_name.begin(), listing.by_name.end(), key,
-                                  [&](uint32_t index, const NameKey& k) {
-                                      return key_of(listing.entries[index].dos_name) < k;
+    auto place = std::lower_bound(listing.by_name.begin(), listing.by_name.end(), dos_name,
+                                  [&](uint32_t index, const char* name) {
+                                      return std::strcmp(listing.entries[index].dos_name, name) < 0;
                                   });
     if (place == listing.by_name.end() ||
         std::strcmp(listing.entries[*place].dos_name, dos_name) != 0) {
@@ -305,5 +345,5 @@ bool find_entry(int dir_fd, const struct stat& info, std::string_view component,
 }
 
 void forget_listings() {
-    listings.clear();
+    listings = KeptListings{};
 }
