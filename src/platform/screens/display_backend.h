@@ -4,6 +4,7 @@
 // chooses one from the machine's settings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +34,9 @@ struct DisplayBackend {
     void (*clear)();
     // Row 1 to 30, column 1 to 80; the caller keeps within the page.
     void (*put_cell)(int row, int column, uint8_t byte, uint8_t colour);
+    // A run of cells of one colour from a column on, all within the page; nullptr for a
+    // screen that takes them cell by cell.
+    void (*put_run)(int row, int column, const uint8_t* bytes, size_t length, uint8_t colour);
 
     bool (*key_ready)();
     uint16_t (*read_key)(); // waits for a key as the BIOS does, then takes it

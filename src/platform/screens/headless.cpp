@@ -419,6 +419,13 @@ void headless_put_cell(int row, int column, uint8_t byte, uint8_t colour) {
     headless.grid[row - 1][column - 1] = HeadlessCell{byte, colour};
 }
 
+void headless_put_run(int row, int column, const uint8_t* bytes, size_t length, uint8_t colour) {
+    HeadlessCell* cells = &headless.grid[row - 1][column - 1];
+    for (size_t i = 0; i < length; ++i) {
+        cells[i] = HeadlessCell{bytes[i], colour};
+    }
+}
+
 void take_mouse_event(const HeadlessEvent& event) {
     headless.mouse_x = event.x;
     headless.mouse_y = event.y;
@@ -604,6 +611,7 @@ const DisplayBackend HEADLESS_BACKEND = {
     .leave_graphics = headless_leave_graphics,
     .clear = clear_grid,
     .put_cell = headless_put_cell,
+    .put_run = headless_put_run,
     .key_ready = headless_key_ready,
     .read_key = headless_read_key,
     .mouse_reset = headless_mouse_reset,

@@ -484,6 +484,7 @@ const DisplayBackend SDL_BACKEND = {
     .leave_graphics = sdl_leave_graphics,
     .clear = sdl_clear,
     .put_cell = sdl_put_cell,
+    .put_run = nullptr,
     .key_ready = sdl_key_ready,
     .read_key = sdl_read_key,
     .mouse_reset = sdl_mouse_reset,

@@ -608,6 +608,7 @@ const DisplayBackend TERMINAL_BACKEND = {
     .leave_graphics = terminal_leave_graphics,
     .clear = terminal_clear,
     .put_cell = terminal_put_cell,
+    .put_run = nullptr,
     .key_ready = terminal_key_ready,
     .read_key = terminal_read_key,
     .mouse_reset = terminal_mouse_reset,

@@ -2,6 +2,9 @@
 #include "platform/platform.h"
 #include "platform/screens/display_backend.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 struct VgaTextState {
@@ -48,18 +51,34 @@ void vga_set_colour(uint8_t colour) {
 }
 
 void vga_write_char(uint8_t byte) {
-    vga_write_text(reinterpret_cast<const char*>(&byte), 1);
+    if (vga_text.column > VGA_COLUMNS) {
+        return;
+    }
+    if (vga_text.row >= 1 && vga_text.row <= VGA_ROWS && vga_text.column >= 1) {
+        active_backend().put_cell(vga_text.row, vga_text.column, byte, vga_text.colour);
+    }
+    ++vga_text.column;
 }
 
-// The position rests just past the last column, so the rest of a long text is dropped.
+// The position rests just past the last column, so the rest of a long text is dropped;
+// what lies left of the first column is passed over.
 void vga_write_text(const char* bytes, size_t length) {
-    bool row_on_page = vga_text.row >= 1 && vga_text.row <= VGA_ROWS;
+    const int column = vga_text.column;
+    const long room = column <= VGA_COLUMNS ? VGA_COLUMNS + 1L - column : 0;
+    const auto taken = static_cast<size_t>(std::min(static_cast<long>(length), room));
+    const auto hidden = static_cast<size_t>(std::clamp(1L - column, 0L, static_cast<long>(taken)));
+    vga_text.column += static_cast<int>(taken);
+    if (vga_text.row < 1 || vga_text.row > VGA_ROWS || hidden == taken) {
+        return;
+    }
     const DisplayBackend& backend = active_backend();
-    for (size_t i = 0; i < length && vga_text.column <= VGA_COLUMNS; ++i) {
-        if (row_on_page && vga_text.column >= 1) {
-            backend.put_cell(vga_text.row, vga_text.column, static_cast<uint8_t>(bytes[i]),
-                             vga_text.colour);
-        }
-        ++vga_text.column;
+    const auto* shown = reinterpret_cast<const uint8_t*>(bytes) + hidden;
+    const int first = column + static_cast<int>(hidden);
+    if (backend.put_run != nullptr) {
+        backend.put_run(vga_text.row, first, shown, taken - hidden, vga_text.colour);
+        return;
+    }
+    for (size_t i = 0; i < taken - hidden; ++i) {
+        backend.put_cell(vga_text.row, first + static_cast<int>(i), shown[i], vga_text.colour);
     }
 }

@@ -81,6 +81,7 @@ const DisplayBackend NO_DISPLAY_BACKEND = {
     .leave_graphics = no_display_leave_graphics,
     .clear = no_display_clear,
     .put_cell = no_display_put_cell,
+    .put_run = nullptr,
     .key_ready = no_display_key_ready,
     .read_key = no_display_read_key,
     .mouse_reset = no_display_mouse_reset,
