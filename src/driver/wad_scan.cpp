@@ -6,7 +6,6 @@
 #include "run/program_state.h"
 #include "run/wad_records.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -71,15 +70,18 @@ void add_subdirectory(const WadDirRecord* parent, const char* name) {
         fatal_exit(1, "ERROR - Too many WADDIR entries, max is %d\n", WAD_DIR_LIST_CAPACITY);
     }
     // Below a root the parent already ends in its backslash.
-    const char* separator = std::strcmp(parent->path, "\\") == 0 ? "" : "\\";
-    char path[PATH_TEXT_SIZE];
-    int length = std::snprintf(path, sizeof path, "%s%s%s", parent->path, separator, name);
-    if (length < 0 || length >= PATH_TEXT_SIZE) {
+    size_t parent_length = std::strlen(parent->path);
+    size_t separator_length = std::strcmp(parent->path, "\\") == 0 ? 0 : 1;
+    size_t name_length = std::strlen(name);
+    size_t length = parent_length + separator_length + name_length;
+    if (length >= PATH_TEXT_SIZE) {
         return; // no DOS path that long can be searched
     }
     WadDirRecord* record = new_wad_dir_record();
     record->drive = parent->drive;
-    std::memcpy(record->path, path, static_cast<size_t>(length) + 1);
+    std::memcpy(record->path, parent->path, parent_length);
+    record->path[parent_length] = '\\';
+    std::memcpy(record->path + parent_length + separator_length, name, name_length + 1);
     record->recurse = 1;
     dirs.items[dirs.count++] = record;
 }

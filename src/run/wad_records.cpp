@@ -1,5 +1,6 @@
 #include "run/wad_records.h"
 
+#include "platform/platform.h"
 #include "run/fatal_exit.h"
 #include "run/program_state.h"
 
@@ -35,6 +36,32 @@ void derive_short_name(WadRecord* record) {
     std::memset(record->short_name, ' ', SHORT_NAME_LENGTH);
     std::memcpy(record->short_name, record->file_name, kept);
     record->short_name[SHORT_NAME_LENGTH] = '\0';
+}
+
+namespace {
+
+// The catalogue compares names by the thousand, and mostly a name with its own bytes, as a
+// line the program wrote holds them: those are taken as equal before the case is folded.
+int compare_names(const char* first, const char* second) {
+    return std::strcmp(first, second) == 0 ? 0 : compare_ignoring_case(first, second);
+}
+
+} // namespace
+
+int compare_wad_directories(const WadRecord& first, const WadRecord& second) {
+    if (first.drive != second.drive) {
+        return first.drive < second.drive ? -1 : 1;
+    }
+    return compare_names(first.directory, second.directory);
+}
+
+int compare_wad_locations(const WadRecord& first, const WadRecord& second) {
+    int order = compare_wad_directories(first, second);
+    return order != 0 ? order : compare_names(first.file_name, second.file_name);
+}
+
+bool same_wad_location(const WadRecord& first, const WadRecord& second) {
+    return compare_wad_locations(first, second) == 0;
 }
 
 namespace {

@@ -89,6 +89,16 @@ struct AutoIncludeList {
 WadRecord* new_wad_record();
 WadDirRecord* new_wad_dir_record();
 
+// Orders records by drive, then directory ignoring case; 0 when both lie in one directory.
+int compare_wad_directories(const WadRecord& first, const WadRecord& second);
+
+// Orders records by drive, directory and file name ignoring case; 0 when both name one
+// file.
+int compare_wad_locations(const WadRecord& first, const WadRecord& second);
+
+// Whether both name one file, as compare_wad_locations says.
+bool same_wad_location(const WadRecord& first, const WadRecord& second);
+
 // short_name from file_name: the name without its last four characters, at most 8 of
 // them, padded with spaces to 8.
 void derive_short_name(WadRecord* record);

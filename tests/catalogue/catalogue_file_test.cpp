@@ -141,12 +141,15 @@ TEST_F(Catalogue, EachLineBecomesARecordWithoutTheSearch) {
          "0 . B.WAD two\r\n",
          {"0 . A.WAD [one             ]"}},
         {"drive tokens: leading number modulo 256 as a signed byte",
-         "C: . A.WAD a\n3x . B.WAD b\n259 . C.WAD c\n-1 . D.WAD d\n255 . E.WAD e\n"
-         "+4 . F.WAD f\n4294967301 . G.WAD g\n- . H.WAD h\n",
+         std::string("C: . A.WAD a\n3x . B.WAD b\n259 . C.WAD c\n-1 . D.WAD d\n255 . E.WAD e\n"
+                     "+4 . F.WAD f\n4294967301 . G.WAD g\n- . H.WAD h\n") +
+             // Cut to 255 characters like any long token: 3 * 10^254 is 0 modulo 256.
+             "3" + std::string(254, '0') + "5 . I.WAD i\n",
          {"0 . A.WAD [a               ]", "3 . B.WAD [b               ]",
           "3 . C.WAD [c               ]", "-1 . D.WAD [d               ]",
           "-1 . E.WAD [e               ]", "4 . F.WAD [f               ]",
-          "5 . G.WAD [g               ]", "0 . H.WAD [h               ]"}},
+          "5 . G.WAD [g               ]", "0 . H.WAD [h               ]",
+          "0 . I.WAD [i               ]"}},
         {"the description is converted",
          "0 . A.WAD -         s\r\n0 . B.WAD Sounds\r\n",
          {"0 . A.WAD [sounds          ]", "0 . B.WAD [Sounds          ]"}},
