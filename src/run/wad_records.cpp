@@ -64,30 +64,6 @@ bool same_wad_location(const WadRecord& first, const WadRecord& second) {
     return compare_wad_locations(first, second) == 0;
 }
 
-namespace {
-
-bool is_map_number(int number) {
-    return number >= MAP_NUMBER_FIRST && number <= MAP_NUMBER_LAST;
-}
-
-// Each word of map bits starts at a multiple of 32 maps.
-uint32_t map_bit(int number) {
-    return 1u << ((number - 1) % 32);
-}
-
-uint32_t map_word(const WadRecord* record, int number) {
-    return number <= 32   ? record->maps_01_32
-           : number <= 64 ? record->maps_33_64
-           : number <= 96 ? record->maps_65_96
-                          : record->maps_97_112;
-}
-
-} // namespace
-
-bool has_map(const WadRecord* record, int number) {
-    return is_map_number(number) && (map_word(record, number) & map_bit(number)) != 0;
-}
-
 bool has_any_map(const WadRecord* record) {
     return (record->maps_01_32 | record->maps_33_64 | record->maps_65_96 | record->maps_97_112) !=
            0;
