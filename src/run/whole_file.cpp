@@ -16,8 +16,16 @@ bool read_bytes(const char* dos_path, std::string& bytes) {
     if (file == nullptr) {
         return false;
     }
-    for (size_t got = 1; got > 0;) {
+    // A piece that comes short mostly ends the file: a small read looks before the text
+    // makes room for another piece.
+    char probe[4096];
+    for (size_t got = WHOLE_FILE_PIECE; got > 0;) {
         size_t had = bytes.size();
+        if (got < WHOLE_FILE_PIECE) {
+            got = dos_read(file, probe, sizeof probe);
+            bytes.append(probe, got);
+            continue;
+        }
         bytes.resize(had + WHOLE_FILE_PIECE);
         got = dos_read(file, bytes.data() + had, WHOLE_FILE_PIECE);
         bytes.resize(had + got);
