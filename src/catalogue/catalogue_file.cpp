@@ -341,6 +341,32 @@ bool reads_back_as_written(const WadRecord* record) {
            description_reads_back(record->description);
 }
 
+// Whether two of the runs (their first records) are of one directory. The runs are told
+// apart by a hash of their directories first; only runs with one hash are compared.
+bool runs_share_a_directory(const int16_t* run_starts, int16_t runs) {
+    const WadList& list = program_state.wads;
+    struct RunKey {
+        uint64_t hash;
+        int16_t start;
+    };
+    RunKey keys[WAD_LIST_CAPACITY];
+    for (int16_t r = 0; r < runs; ++r) {
+        keys[r] = {directory_key(*list.items[run_starts[r]]), run_starts[r]};
+    }
+    std::sort(keys, keys + runs,
+              [](const RunKey& first, const RunKey& second) { return first.hash < second.hash; });
+    for (int16_t r = 0; r < runs; ++r) {
+        for (int16_t other = static_cast<int16_t>(r + 1);
+             other < runs && keys[other].hash == keys[r].hash; ++other) {
+            if (compare_wad_directories(*list.items[keys[r].start],
+                                        *list.items[keys[other].start]) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Whether no two records of the list name one file. The scan lists a directory's files in
 // a row, in the order of their names: within such a run the names must rise, and no two
 // runs may be of one directory. A list of any other shape counts as not unique.
@@ -360,16 +386,7 @@ bool locations_are_unique() {
         }
         run_starts[runs++] = i;
     }
-    std::sort(run_starts, run_starts + runs, [&](int16_t first, int16_t second) {
-        return compare_wad_directories(*list.items[first], *list.items[second]) < 0;
-    });
-    for (int16_t r = 1; r < runs; ++r) {
-        if (compare_wad_directories(*list.items[run_starts[r - 1]], *list.items[run_starts[r]]) ==
-            0) {
-            return false;
-        }
-    }
-    return true;
+    return !runs_share_a_directory(run_starts, runs);
 }
 
 // Finds the record each line describes. A rescan writes the lines in the order of its

@@ -34,19 +34,22 @@ std::unique_ptr<NoteSet> new_note_set() {
     return std::unique_ptr<NoteSet>(set);
 }
 
+uint64_t add_to_key(uint64_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+}
+
+uint64_t add_name_to_key(uint64_t hash, const char* name) {
+    hash = add_to_key(hash, ' ');
+    for (const char* c = name; *c != '\0'; ++c) {
+        hash = add_to_key(hash, ascii_upper(*c));
+    }
+    return hash;
+}
+
 // The key stands for a catalogue line's first three parts, drive, directory and file name,
 // the names in upper case as the catalogue compares them: a hash (FNV-1a) of their text.
 uint64_t line_key(const WadRecord& fields) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    auto add = [&](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL; };
-    add(static_cast<char>(fields.drive));
-    for (const char* part : {fields.directory, fields.file_name}) {
-        add(' ');
-        for (const char* c = part; *c != '\0'; ++c) {
-            add(ascii_upper(*c));
-        }
-    }
-    return hash;
+    return add_name_to_key(directory_key(fields), fields.file_name);
 }
 
 void add_note(NoteSet& set, const WadRecord& fields, uint32_t identity) {
@@ -240,6 +243,11 @@ void keep_notes(const char* catalogue_name, const NoteSet& set) {
 }
 
 } // namespace
+
+uint64_t directory_key(const WadRecord& record) {
+    uint64_t hash = add_to_key(0xcbf29ce484222325ULL, static_cast<char>(record.drive));
+    return add_name_to_key(hash, record.directory);
+}
 
 void line_fields(const CatalogueText& catalogue, const CatalogueLine& line, WadRecord* fields) {
     fields->drive = line.drive;

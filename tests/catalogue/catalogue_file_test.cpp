@@ -317,6 +317,14 @@ TEST_F(Catalogue, WrittenDescriptionsAreWhatReadingTheFileBackGives) {
                 << c.name << ", no_full_name " << int{no_full_name};
         }
     }
+    // Both ways agree with what the file says: the line of the second run describes the
+    // first record of its file; the record of that run keeps what writing gave it.
+    const std::vector<std::string> described = {"0 WADS A.WAD [sounds          ]",
+                                                "0 X B.WAD [music           ]",
+                                                "0 wads A.WAD [sounds          ]"};
+    program_state.no_full_name = 0;
+    EXPECT_EQ(run(cases[1], take_written_descriptions), described);
+    EXPECT_EQ(run(cases[1], read_catalogue), described);
 }
 
 // A list as the scan makes it (each directory's files in a row, their names rising, no
