@@ -2,7 +2,6 @@
 // gives, byte by byte.
 #include "run/whole_file.h"
 
-#include "platform/dos/host_drives.h"
 #include "platform/platform.h"
 #include "support/test_machine.h"
 
@@ -13,19 +12,7 @@
 namespace {
 
 struct WholeFileTest : ::testing::Test {
-    void SetUp() override {
-        fs::current_path(drives.c);
-        std::string error;
-        ASSERT_TRUE(host_drives_start(drives.drives_setting().c_str(), error)) << error;
-    }
-    void TearDown() override {
-        dos_close_all();
-        std::error_code ignored;
-        fs::current_path(previous_cwd, ignored);
-    }
-
-    TempDrives drives;
-    fs::path previous_cwd = fs::current_path();
+    InProcessMachine machine;
 };
 
 std::string read_by_bytes(const char* path, DosOpenMode mode) {
@@ -61,7 +48,7 @@ TEST_F(WholeFileTest, TextAsTheTextModeReadsItAndBytesAsTheyAre) {
         piece + "\r\n" + piece + "\x1A" + "rest",
     };
     for (const std::string& bytes : cases) {
-        write_file(drives.c / "TEXT.TXT", bytes);
+        write_file(machine.drives.c / "TEXT.TXT", bytes);
         std::string text = "stale";
         ASSERT_TRUE(read_whole_file("TEXT.TXT", DOS_READ_TEXT, text));
         EXPECT_EQ(text, read_by_bytes("TEXT.TXT", DOS_READ_TEXT)) << bytes.substr(0, 20);
