@@ -1,6 +1,7 @@
 // The configuration reader on any file, and the path normal form on any text.
 #include "config/config_file.h"
 #include "config/path_names.h"
+#include "driver/startup.h"
 #include "fuzz_machine.h"
 #include "run/program_state.h"
 
@@ -17,7 +18,8 @@ void read_configuration(const uint8_t* data, size_t size) {
 void normalize_text(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     char normal[PATH_TEXT_SIZE];
-    normalize_path(text.c_str(), normal);
+    ConfigFault fault;
+    normalize_path(text.c_str(), normal, fault);
     if (std::strlen(normal) >= PATH_TEXT_SIZE) {
         __builtin_trap();
     }

@@ -208,7 +208,7 @@ void read_and_build(const uint8_t* data, size_t size) {
     }
     PlayLaunch play;
     std::string error;
-    if (read_play_launch(play, error)) {
+    if (read_play_launch({}, play, error)) {
         for (const std::string& host_file : play.wad_files) {
             if (!on_drives(host_file)) {
                 broken("a -FILE lies outside the drives: " + host_file);

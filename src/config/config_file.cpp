@@ -2,12 +2,12 @@
 
 #include "config/path_names.h"
 #include "platform/platform.h"
-#include "run/fatal_exit.h"
 #include "run/program_state.h"
 #include "run/wad_records.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -24,11 +24,13 @@ enum ConfigKind : int16_t {
     CONFIG_KIND_SORT_ORDER = 9,
 };
 
-// What a keyword of a generic kind sets; the kind tells which member is meant.
-union ConfigTarget {
-    uint8_t* flag;
-    int16_t* number;
-    char* text; // PATH_TEXT_SIZE bytes
+// What a keyword of a generic kind sets in the state it reads into; the kind tells which
+// member is meant (a flag of the state, or of its launch options).
+struct ConfigTarget {
+    uint8_t ProgramState::*flag = nullptr;
+    uint8_t LaunchOptions::*launch_flag = nullptr;
+    int16_t LaunchOptions::*number = nullptr;
+    char (ProgramState::*text)[PATH_TEXT_SIZE] = nullptr;
 };
 
 struct ConfigKeyword {
@@ -41,21 +43,21 @@ struct ConfigKeyword {
 constexpr ConfigKeyword CONFIG_KEYWORDS[] = {
     {"DOOMDIR", CONFIG_KIND_DOOM_DIR, {}},
     {"WADDIR", CONFIG_KIND_WAD_DIR, {}},
-    {"WADINFOFILE", CONFIG_KIND_FILE_PATH, {.text = program_state.catalogue_name}},
-    {"SETSKILL", CONFIG_KIND_NUMBER, {.number = &program_state.launch.skill}},
-    {"DEATHMATCH", CONFIG_KIND_FLAG, {.flag = &program_state.launch.deathmatch}},
+    {"WADINFOFILE", CONFIG_KIND_FILE_PATH, {.text = &ProgramState::catalogue_name}},
+    {"SETSKILL", CONFIG_KIND_NUMBER, {.number = &LaunchOptions::skill}},
+    {"DEATHMATCH", CONFIG_KIND_FLAG, {.launch_flag = &LaunchOptions::deathmatch}},
     {"AUTOINCLUDE", CONFIG_KIND_AUTO_INCLUDE, {}},
-    {"NOSEARCH", CONFIG_KIND_FLAG, {.flag = &program_state.no_search}},
-    {"SETCOMPORT", CONFIG_KIND_NUMBER, {.number = &program_state.launch.com_port}},
-    {"SETNODES", CONFIG_KIND_NUMBER, {.number = &program_state.launch.players}},
-    {"SETPLAYTYPE", CONFIG_KIND_PLAY_TYPE_WORD, {.number = &program_state.launch.play_type}},
+    {"NOSEARCH", CONFIG_KIND_FLAG, {.flag = &ProgramState::no_search}},
+    {"SETCOMPORT", CONFIG_KIND_NUMBER, {.number = &LaunchOptions::com_port}},
+    {"SETNODES", CONFIG_KIND_NUMBER, {.number = &LaunchOptions::players}},
+    {"SETPLAYTYPE", CONFIG_KIND_PLAY_TYPE_WORD, {.number = &LaunchOptions::play_type}},
     {"ADDSWITCHES", CONFIG_KIND_ADD_SWITCHES, {}},
-    {"SORTFILES", CONFIG_KIND_SORT_ORDER, {.flag = &program_state.sort_by_name}},
-    {"SETSOCKET", CONFIG_KIND_NUMBER, {.number = &program_state.launch.socket}},
-    {"IPXDRIVER", CONFIG_KIND_PROGRAM_NAME, {.text = program_state.ipx_driver}},
-    {"SERDRIVER", CONFIG_KIND_PROGRAM_NAME, {.text = program_state.serial_driver}},
-    {"NOFULLNAME", CONFIG_KIND_FLAG, {.flag = &program_state.no_full_name}},
-    {"NOAUTORETURN", CONFIG_KIND_FLAG, {.flag = &program_state.no_auto_return}},
+    {"SORTFILES", CONFIG_KIND_SORT_ORDER, {.flag = &ProgramState::sort_by_name}},
+    {"SETSOCKET", CONFIG_KIND_NUMBER, {.number = &LaunchOptions::socket}},
+    {"IPXDRIVER", CONFIG_KIND_PROGRAM_NAME, {.text = &ProgramState::ipx_driver}},
+    {"SERDRIVER", CONFIG_KIND_PROGRAM_NAME, {.text = &ProgramState::serial_driver}},
+    {"NOFULLNAME", CONFIG_KIND_FLAG, {.flag = &ProgramState::no_full_name}},
+    {"NOAUTORETURN", CONFIG_KIND_FLAG, {.flag = &ProgramState::no_auto_return}},
 };
 
 struct ConfigWord {
@@ -76,9 +78,15 @@ constexpr ConfigWord CONFIG_SORT_ORDER_WORDS[] = {
 
 constexpr int CONFIG_NUMBER_DIGITS_MAX = 3;
 
+// The state being filled and where the first fault goes.
+struct ConfigReader {
+    ProgramState& state;
+    ConfigFault& fault;
+};
+
 // The further operands of WADDIR, AUTOINCLUDE and ADDSWITCHES go to the handler of the
 // list keyword read last.
-using OperandHandler = void (*)(const char* operand);
+using OperandHandler = bool (*)(ConfigReader& reader, const char* operand);
 
 // ---------------------------------------------------------------------------------------
 // Tokens
@@ -88,12 +96,13 @@ struct TokenBuilder {
     int length;
 };
 
-void append_token_char(TokenBuilder& token, int character) {
+bool append_token_char(TokenBuilder& token, int character, ConfigFault& fault) {
     if (token.length >= CONFIG_TOKEN_MAX) {
-        fatal_exit(1, "ERROR - Token too long in configuration file\n");
+        return config_fault(fault, "ERROR - Token too long in configuration file\n");
     }
     token.text[token.length++] = static_cast<char>(character);
     token.text[token.length] = '\0';
+    return true;
 }
 
 // The first character of the next token, past white space and comment lines, or DOS_EOF.
@@ -112,16 +121,19 @@ int skip_to_token(DosFile* file) {
     }
 }
 
-void read_quoted_run(DosFile* file, TokenBuilder& token) {
+bool read_quoted_run(DosFile* file, TokenBuilder& token, ConfigFault& fault) {
     for (int character = dos_getc(file); character != '"'; character = dos_getc(file)) {
         if (character == DOS_EOF) {
-            fatal_exit(1, "ERROR - Unexpected end of configuration file\n");
+            return config_fault(fault, "ERROR - Unexpected end of configuration file\n");
         }
         if (character == '\n') {
-            fatal_exit(1, "ERROR - Unexpected end of line in configuration file\n");
+            return config_fault(fault, "ERROR - Unexpected end of line in configuration file\n");
         }
-        append_token_char(token, character);
+        if (!append_token_char(token, character, fault)) {
+            return false;
+        }
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -161,6 +173,30 @@ const ConfigKeyword* find_keyword(const char* token) {
     return nullptr;
 }
 
+// A path operand in normal form, split into its drive (0 for the start drive, 1 = A) and
+// its upper-case path (256 bytes). keyword names the keyword in the message for a bare
+// drive.
+bool split_drive(ConfigReader& reader, const char* operand, const char* keyword, int16_t* drive,
+                 char* path) {
+    char normal[PATH_TEXT_SIZE];
+    if (!normalize_path(operand, normal, reader.fault)) {
+        return false;
+    }
+    const char* rest = normal;
+    *drive = 0;
+    if (normal[0] != '\0' && normal[1] == ':') {
+        if (normal[2] == '\0') {
+            return config_fault(reader.fault, std::string("ERROR - Missing path for ") + keyword +
+                                                  " in configuration file\n");
+        }
+        int16_t number = static_cast<int16_t>(ascii_upper(normal[0]) - 64);
+        *drive = number == reader.state.start_drive ? 0 : number;
+        rest = normal + 2;
+    }
+    copy_upper(path, rest);
+    return true;
+}
+
 // The directory and the file name of a WAD to select at start, in the form the catalogue
 // gives its records, so that start-up can compare the three fields as they stand.
 void cut_file_name(const char* path, WadRecord* record) {
@@ -178,162 +214,260 @@ void cut_file_name(const char* path, WadRecord* record) {
     }
 }
 
-void store_number(const ConfigKeyword& keyword, const char* operand) {
+// ---------------------------------------------------------------------------------------
+// The handlers of the keywords with an operand of their own form; each takes one operand.
+
+bool set_doom_dir(ConfigReader& reader, const char* operand) {
+    ProgramState& state = reader.state;
+    return split_drive(reader, operand, "DOOMDIR", &state.doom_dir_drive, state.doom_dir_path);
+}
+
+bool add_wad_dir(ConfigReader& reader, const char* operand) {
+    WadDirList& list = reader.state.wad_dirs;
+    if (is_recurse_switch(operand)) {
+        if (list.count == 0) {
+            return config_fault(reader.fault, "ERROR - Badly placed switch /S in WADDIR field\n");
+        }
+        list.items[list.count - 1]->recurse = 1;
+        return true;
+    }
+    if (list.count >= WAD_DIR_LIST_CAPACITY) {
+        return config_fault(reader.fault, "ERROR - Too many WADDIR entries\n");
+    }
+    // In the list before it is filled, so that a bad path still releases it.
+    WadDirRecord* record = new_wad_dir_record();
+    list.items[list.count++] = record;
+    int16_t drive = 0;
+    if (!split_drive(reader, operand, "WADDIR", &drive, record->path)) {
+        return false;
+    }
+    record->drive = static_cast<int8_t>(drive);
+    record->recurse = 0;
+    return true;
+}
+
+bool add_auto_include(ConfigReader& reader, const char* operand) {
+    AutoIncludeList& list = reader.state.auto_includes;
+    if (list.count >= AUTO_INCLUDE_CAPACITY) {
+        return config_fault(reader.fault, "ERROR - Too many AUTOINCLUDE entries\n");
+    }
+    WadRecord* record = new_wad_record();
+    list.items[list.count++] = record;
+    int16_t drive = 0;
+    char path[PATH_TEXT_SIZE];
+    if (!split_drive(reader, operand, "AUTOINCLUDE", &drive, path)) {
+        return false;
+    }
+    record->drive = static_cast<int8_t>(drive);
+    cut_file_name(path, record);
+    return true;
+}
+
+bool add_extra_switch(ConfigReader& reader, const char* operand) {
+    if (operand[0] != '-') {
+        return config_fault(reader.fault, "ERROR - Unrecognised ADDSWITCHES " +
+                                              std::string(operand) + " in configuration file\n");
+    }
+    for (ExtraSwitch& extra : reader.state.extra_switches) {
+        if (same_ignoring_case(extra.text, operand)) {
+            extra.wanted = 1;
+            return true;
+        }
+    }
+    return config_fault(reader.fault, "ERROR - Switch " + std::string(operand) +
+                                          " not supported in ADDSWITCHES\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// The generic kinds
+
+uint8_t& flag_of(ConfigReader& reader, const ConfigKeyword& keyword) {
+    const ConfigTarget& target = keyword.target;
+    return target.flag != nullptr ? reader.state.*target.flag
+                                  : reader.state.launch.*target.launch_flag;
+}
+
+bool store_number(ConfigReader& reader, const ConfigKeyword& keyword, const char* operand) {
     bool valid = std::strlen(operand) <= CONFIG_NUMBER_DIGITS_MAX;
     for (const char* digit = operand; *digit != '\0'; ++digit) {
         valid = valid && *digit >= '0' && *digit <= '9';
     }
     if (!valid) {
-        fatal_exit(1, "ERROR - Invalid number %s after switch %s\n", operand, keyword.keyword);
+        return config_fault(reader.fault, "ERROR - Invalid number " + std::string(operand) +
+                                              " after switch " + keyword.keyword + "\n");
     }
     int16_t value = 0;
     for (const char* digit = operand; *digit != '\0'; ++digit) {
         value = static_cast<int16_t>(value * 10 + (*digit - '0'));
     }
-    *keyword.target.number = value;
+    reader.state.launch.*keyword.target.number = value;
+    return true;
 }
 
-void store_file_path(const ConfigKeyword& keyword, const char* operand) {
+bool store_file_path(ConfigReader& reader, const ConfigKeyword& keyword, const char* operand) {
     char normal[PATH_TEXT_SIZE];
-    normalize_path(operand, normal);
-    if (normal[0] != '\0' && normal[1] == ':' && normal[2] == '\0') {
-        fatal_exit(1, "ERROR - Missing pathname after %s in switch %s\n", normal, keyword.keyword);
+    if (!normalize_path(operand, normal, reader.fault)) {
+        return false;
     }
-    copy_text(keyword.target.text, normal);
+    if (normal[0] != '\0' && normal[1] == ':' && normal[2] == '\0') {
+        return config_fault(reader.fault, "ERROR - Missing pathname after " + std::string(normal) +
+                                              " in switch " + keyword.keyword + "\n");
+    }
+    copy_text(reader.state.*keyword.target.text, normal);
+    return true;
 }
 
-void store_play_type(const ConfigKeyword& keyword, const char* operand) {
+bool store_play_type(ConfigReader& reader, const ConfigKeyword& keyword, const char* operand) {
     const ConfigWord* word = find_word(CONFIG_PLAY_TYPE_WORDS, operand);
     if (word == nullptr) {
-        fatal_exit(1, "ERROR - Unknown playtype %s\n", operand);
+        return config_fault(reader.fault,
+                            "ERROR - Unknown playtype " + std::string(operand) + "\n");
     }
-    *keyword.target.number = word->value;
+    reader.state.launch.*keyword.target.number = word->value;
+    return true;
 }
 
-void store_sort_order(const ConfigKeyword& keyword, const char* operand) {
+bool store_sort_order(ConfigReader& reader, const ConfigKeyword& keyword, const char* operand) {
     const ConfigWord* word = find_word(CONFIG_SORT_ORDER_WORDS, operand);
     if (word == nullptr) {
-        fatal_exit(1, "ERROR - Unknown sort criteria %s after keyword SORTFILES\n", operand);
+        return config_fault(reader.fault, "ERROR - Unknown sort criteria " + std::string(operand) +
+                                              " after keyword SORTFILES\n");
     }
-    program_state.sort_enabled = 1;
-    *keyword.target.flag = static_cast<uint8_t>(word->value);
+    reader.state.sort_enabled = 1;
+    flag_of(reader, keyword) = static_cast<uint8_t>(word->value);
+    return true;
 }
 
-// Acts on one keyword and its operand; the result is the handler that takes the further
-// operands, nullptr for a keyword that is no list keyword.
-OperandHandler apply_keyword(const ConfigKeyword& keyword, const char* operand) {
-    switch (keyword.kind) {
-    case CONFIG_KIND_DOOM_DIR:
-        set_doom_dir(operand);
-        return nullptr;
+// The handler that takes the further operands of a list keyword; nullptr for the others.
+OperandHandler list_handler(ConfigKind kind) {
+    switch (kind) {
     case CONFIG_KIND_WAD_DIR:
-        add_wad_dir(operand);
         return add_wad_dir;
     case CONFIG_KIND_AUTO_INCLUDE:
-        add_auto_include(operand);
         return add_auto_include;
     case CONFIG_KIND_ADD_SWITCHES:
-        add_extra_switch(operand);
         return add_extra_switch;
-    case CONFIG_KIND_PLAY_TYPE_WORD:
-        store_play_type(keyword, operand);
-        return nullptr;
-    case CONFIG_KIND_FLAG:
-        *keyword.target.flag = 1;
-        return nullptr;
-    case CONFIG_KIND_NUMBER:
-        store_number(keyword, operand);
-        return nullptr;
-    case CONFIG_KIND_PROGRAM_NAME:
-        copy_text(keyword.target.text, operand);
-        return nullptr;
-    case CONFIG_KIND_FILE_PATH:
-        store_file_path(keyword, operand);
-        return nullptr;
-    case CONFIG_KIND_SORT_ORDER:
-        store_sort_order(keyword, operand);
+    default:
         return nullptr;
     }
-    return nullptr;
+}
+
+// Acts on one keyword and its operand.
+bool apply_keyword(ConfigReader& reader, const ConfigKeyword& keyword, const char* operand) {
+    switch (keyword.kind) {
+    case CONFIG_KIND_DOOM_DIR:
+        return set_doom_dir(reader, operand);
+    case CONFIG_KIND_WAD_DIR:
+    case CONFIG_KIND_AUTO_INCLUDE:
+    case CONFIG_KIND_ADD_SWITCHES:
+        return list_handler(keyword.kind)(reader, operand);
+    case CONFIG_KIND_PLAY_TYPE_WORD:
+        return store_play_type(reader, keyword, operand);
+    case CONFIG_KIND_FLAG:
+        flag_of(reader, keyword) = 1;
+        return true;
+    case CONFIG_KIND_NUMBER:
+        return store_number(reader, keyword, operand);
+    case CONFIG_KIND_PROGRAM_NAME:
+        copy_text(reader.state.*keyword.target.text, operand);
+        return true;
+    case CONFIG_KIND_FILE_PATH:
+        return store_file_path(reader, keyword, operand);
+    case CONFIG_KIND_SORT_ORDER:
+        return store_sort_order(reader, keyword, operand);
+    }
+    return true;
 }
 
 // The operand is taken whatever it spells, even a keyword.
-void read_operand(DosFile* file, const ConfigKeyword& keyword, char* token) {
-    if (next_config_token(file, token) <= 0) {
-        fatal_exit(1, "ERROR - Missing operand after switch %s\n", keyword.keyword);
+bool read_operand(ConfigReader& reader, DosFile* file, const ConfigKeyword& keyword, char* token) {
+    if (next_config_token(file, token, reader.fault) > 0) {
+        return true;
     }
+    if (reader.fault.found) {
+        return false;
+    }
+    return config_fault(reader.fault, "ERROR - Missing operand after switch " +
+                                          std::string(keyword.keyword) + "\n");
 }
 
-void read_keywords(DosFile* file) {
+bool read_keywords(ConfigReader& reader, DosFile* file) {
     char token[CONFIG_TOKEN_SIZE];
     OperandHandler continuation = nullptr;
-    while (next_config_token(file, token) >= 0) {
+    while (next_config_token(file, token, reader.fault) >= 0) {
         const ConfigKeyword* keyword = find_keyword(token);
         if (keyword == nullptr) {
             if (continuation == nullptr) {
-                fatal_exit(1, "ERROR - Unknown keyword %s in configuration file\n", token);
+                return config_fault(reader.fault, "ERROR - Unknown keyword " + std::string(token) +
+                                                      " in configuration file\n");
             }
-            continuation(token);
+            if (!continuation(reader, token)) {
+                return false;
+            }
             continue;
         }
-        if (keyword->kind != CONFIG_KIND_FLAG) {
-            read_operand(file, *keyword, token);
+        if (keyword->kind != CONFIG_KIND_FLAG && !read_operand(reader, file, *keyword, token)) {
+            return false;
         }
-        continuation = apply_keyword(*keyword, token);
+        if (!apply_keyword(reader, *keyword, token)) {
+            return false;
+        }
+        continuation = list_handler(keyword->kind);
     }
+    return !reader.fault.found;
 }
 
 // ---------------------------------------------------------------------------------------
 // Before and after the file
 
-void set_reader_defaults() {
-    release_list(program_state.wad_dirs);
-    release_list(program_state.auto_includes);
-    copy_text(program_state.doom_dir_path, ".");
-    copy_text(program_state.catalogue_name, DEFAULT_CATALOGUE_NAME);
-    copy_text(program_state.ipx_driver, DEFAULT_IPX_DRIVER);
-    copy_text(program_state.serial_driver, DEFAULT_SERIAL_DRIVER);
+void set_reader_defaults(ProgramState& state) {
+    release_list(state.wad_dirs);
+    release_list(state.auto_includes);
+    copy_text(state.doom_dir_path, ".");
+    copy_text(state.catalogue_name, DEFAULT_CATALOGUE_NAME);
+    copy_text(state.ipx_driver, DEFAULT_IPX_DRIVER);
+    copy_text(state.serial_driver, DEFAULT_SERIAL_DRIVER);
 }
 
 // The screen and the response file leave out what a driver of the user's own may not
 // understand; the comparison is exact, so even ipxsetup counts as another driver.
-void derive_custom_drivers() {
-    program_state.custom_ipx_driver =
-        std::strcmp(program_state.ipx_driver, DEFAULT_IPX_DRIVER) != 0;
-    program_state.custom_serial_driver =
-        std::strcmp(program_state.serial_driver, DEFAULT_SERIAL_DRIVER) != 0;
+void derive_custom_drivers(ProgramState& state) {
+    state.custom_ipx_driver = std::strcmp(state.ipx_driver, DEFAULT_IPX_DRIVER) != 0;
+    state.custom_serial_driver = std::strcmp(state.serial_driver, DEFAULT_SERIAL_DRIVER) != 0;
 }
 
 // Without WADDIR the WADs are looked for in the game directory.
-void add_default_wad_dir() {
-    WadDirList& list = program_state.wad_dirs;
+void add_default_wad_dir(ProgramState& state) {
+    WadDirList& list = state.wad_dirs;
     if (list.count > 0) {
         return;
     }
     WadDirRecord* record = new_wad_dir_record();
-    record->drive = static_cast<int8_t>(program_state.doom_dir_drive);
-    copy_text(record->path, program_state.doom_dir_path);
+    record->drive = static_cast<int8_t>(state.doom_dir_drive);
+    copy_text(record->path, state.doom_dir_path);
     record->recurse = 0;
     list.items[list.count++] = record;
 }
 
-void check_ranges() {
-    const LaunchOptions& launch = program_state.launch;
+bool check_ranges(const LaunchOptions& launch, ConfigFault& fault) {
     if (launch.skill < 1 || launch.skill > 5) {
-        fatal_exit(1, "ERROR - Invalid skill number %d\n", launch.skill);
+        return config_fault(fault,
+                            "ERROR - Invalid skill number " + std::to_string(launch.skill) + "\n");
     }
     if (launch.com_port < 1 || launch.com_port > 4) {
-        fatal_exit(1, "ERROR - Invalid COM port number %d\n", launch.com_port);
+        return config_fault(fault, "ERROR - Invalid COM port number " +
+                                       std::to_string(launch.com_port) + "\n");
     }
     if (launch.players < 2 || launch.players > 4) {
-        fatal_exit(1, "ERROR - You cannot play network DOOM with %d player(s)\n", launch.players);
+        return config_fault(fault, "ERROR - You cannot play network DOOM with " +
+                                       std::to_string(launch.players) + " player(s)\n");
     }
+    return true;
 }
 
 // DEATHMATCH in the file means the newer rules, deathmatch v2.0: the game is started with
 // -ALTDEATH too. Configuration files are written for that meaning, so it stays.
-void turn_deathmatch_into_altdeath() {
-    LaunchOptions& launch = program_state.launch;
+void turn_deathmatch_into_altdeath(LaunchOptions& launch) {
     if (launch.deathmatch != 0) {
         launch.deathmatch = 0;
         launch.altdeath = 1;
@@ -342,22 +476,29 @@ void turn_deathmatch_into_altdeath() {
 
 } // namespace
 
-void read_config_file() {
-    set_reader_defaults();
-    DosFile* file = dos_open(program_state.config_name, DOS_READ_TEXT);
+bool read_configuration(ProgramState& state, ConfigFault& fault) {
+    set_reader_defaults(state);
+    DosFile* file = dos_open(state.config_name, DOS_READ_TEXT);
     if (file != nullptr) {
-        read_keywords(file);
+        ConfigReader reader{state, fault};
+        bool read = read_keywords(reader, file);
         dos_close(file);
-    } else if (program_state.config_named) {
-        fatal_exit(1, "ERROR - configuration file not found\n");
+        if (!read) {
+            return false;
+        }
+    } else if (state.config_named) {
+        return config_fault(fault, "ERROR - configuration file not found\n");
     }
-    derive_custom_drivers();
-    add_default_wad_dir();
-    check_ranges();
-    turn_deathmatch_into_altdeath();
+    derive_custom_drivers(state);
+    add_default_wad_dir(state);
+    if (!check_ranges(state.launch, fault)) {
+        return false;
+    }
+    turn_deathmatch_into_altdeath(state.launch);
+    return true;
 }
 
-int next_config_token(DosFile* file, char* text) {
+int next_config_token(DosFile* file, char* text, ConfigFault& fault) {
     TokenBuilder token{text, 0};
     text[0] = '\0';
     int character = skip_to_token(file);
@@ -365,80 +506,12 @@ int next_config_token(DosFile* file, char* text) {
         return -1;
     }
     while (character != DOS_EOF && !is_dos_white_space(static_cast<char>(character))) {
-        if (character == '"') {
-            read_quoted_run(file, token);
-        } else {
-            append_token_char(token, character);
+        bool taken = character == '"' ? read_quoted_run(file, token, fault)
+                                      : append_token_char(token, character, fault);
+        if (!taken) {
+            return -1;
         }
         character = dos_getc(file);
     }
     return token.length;
-}
-
-void split_drive(const char* operand, const char* keyword, int16_t* drive, char* path) {
-    char normal[PATH_TEXT_SIZE];
-    normalize_path(operand, normal);
-    const char* rest = normal;
-    *drive = 0;
-    if (normal[0] != '\0' && normal[1] == ':') {
-        if (normal[2] == '\0') {
-            fatal_exit(1, "ERROR - Missing path for %s in configuration file\n", keyword);
-        }
-        int16_t number = static_cast<int16_t>(ascii_upper(normal[0]) - 64);
-        *drive = number == program_state.start_drive ? 0 : number;
-        rest = normal + 2;
-    }
-    copy_upper(path, rest);
-}
-
-void set_doom_dir(const char* operand) {
-    split_drive(operand, "DOOMDIR", &program_state.doom_dir_drive, program_state.doom_dir_path);
-}
-
-void add_wad_dir(const char* operand) {
-    WadDirList& list = program_state.wad_dirs;
-    if (is_recurse_switch(operand)) {
-        if (list.count == 0) {
-            fatal_exit(1, "ERROR - Badly placed switch %s in WADDIR field\n", "/S");
-        }
-        list.items[list.count - 1]->recurse = 1;
-        return;
-    }
-    if (list.count >= WAD_DIR_LIST_CAPACITY) {
-        fatal_exit(1, "ERROR - Too many WADDIR entries\n");
-    }
-    // In the list before it is filled, so that a bad path still releases it.
-    WadDirRecord* record = new_wad_dir_record();
-    list.items[list.count++] = record;
-    int16_t drive = 0;
-    split_drive(operand, "WADDIR", &drive, record->path);
-    record->drive = static_cast<int8_t>(drive);
-    record->recurse = 0;
-}
-
-void add_auto_include(const char* operand) {
-    AutoIncludeList& list = program_state.auto_includes;
-    if (list.count >= AUTO_INCLUDE_CAPACITY) {
-        fatal_exit(1, "ERROR - Too many AUTOINCLUDE entries\n");
-    }
-    WadRecord* record = new_wad_record();
-    list.items[list.count++] = record;
-    int16_t drive = 0;
-    char path[PATH_TEXT_SIZE];
-    split_drive(operand, "AUTOINCLUDE", &drive, path);
-    record->drive = static_cast<int8_t>(drive);
-    cut_file_name(path, record);
-}
-
-void add_extra_switch(const char* operand) {
-    if (operand[0] != '-') {
-        fatal_exit(1, "ERROR - Unrecognised ADDSWITCHES %s in configuration file\n", operand);
-    }
-    for (ExtraSwitch& extra : program_state.extra_switches) {
-        if (same_ignoring_case(extra.text, operand)) {
-            extra.wanted = 1;
-            return;
-        }
-    }
-    fatal_exit(1, "ERROR - Switch %s not supported in ADDSWITCHES\n", operand);
 }

@@ -1,8 +1,7 @@
 #include "config/path_names.h"
 
-#include "run/fatal_exit.h"
-
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -73,17 +72,18 @@ bool append_component(PathBuilder& result, const char* component, int length) {
     return valid;
 }
 
-[[noreturn]] void invalid_drive_name(const char* path, int colon) {
-    fatal_exit(1, "\nERROR - Invalid drivename %.*s\n", colon + 1, path);
+bool invalid_drive_name(const char* path, int colon, ConfigFault& fault) {
+    return config_fault(fault, "\nERROR - Invalid drivename " +
+                                   std::string(path, static_cast<size_t>(colon + 1)) + "\n");
 }
 
-[[noreturn]] void invalid_name(const char* path) {
-    fatal_exit(1, "\nERROR - Invalid name %s\n", path);
+bool invalid_name(const char* path, ConfigFault& fault) {
+    return config_fault(fault, "\nERROR - Invalid name " + std::string(path) + "\n");
 }
 
 } // namespace
 
-void normalize_path(const char* path, char out[PATH_TEXT_SIZE]) {
+bool normalize_path(const char* path, char out[PATH_TEXT_SIZE], ConfigFault& fault) {
     PathBuilder result{out, 0};
     out[0] = '\0';
     bool colon_seen = false;
@@ -95,26 +95,26 @@ void normalize_path(const char* path, char out[PATH_TEXT_SIZE]) {
         }
         if (path[end] == ':') {
             if (colon_seen) {
-                invalid_name(path);
+                return invalid_name(path, fault);
             }
             if (end != 1 || !is_ascii_letter(path[0])) {
-                invalid_drive_name(path, end);
+                return invalid_drive_name(path, end, fault);
             }
             colon_seen = true;
             append_text(result, path, 2);
             if (path[2] == '\0') {
-                return;
+                return true;
             }
             if (path[2] == '\\' && path[3] == '\0') {
                 append_char(result, '\\');
-                return;
+                return true;
             }
             start = end + 1;
             continue;
         }
         bool last = path[end] == '\0' || path[end + 1] == '\0';
         if (!append_component(result, path + start, end - start)) {
-            invalid_name(path);
+            return invalid_name(path, fault);
         }
         if (last) {
             break;
@@ -125,4 +125,5 @@ void normalize_path(const char* path, char out[PATH_TEXT_SIZE]) {
     if (result.length == 0 && path[0] == '\\') {
         append_char(result, '\\');
     }
+    return true;
 }

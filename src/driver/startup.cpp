@@ -114,6 +114,13 @@ void mark_auto_includes() {
     }
 }
 
+void read_config_file() {
+    ConfigFault fault;
+    if (!read_configuration(program_state, fault)) {
+        fatal_exit(1, "%s", fault.message.c_str());
+    }
+}
+
 void run_program(int argc, char** argv) {
     reset_program_state();
     platform_on_start_up_quit(abort_program);

@@ -8,5 +8,9 @@
 // program through fatal_exit.
 void read_command_line(int argc, char** argv);
 
+// The configuration into the program state; its first fault ends the program through
+// fatal_exit with the fault's message.
+void read_config_file();
+
 // Selects the first WadList record matching each AutoIncludeList entry.
 void mark_auto_includes();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -81,6 +82,24 @@ BatchLineKind kind_of(std::string_view line, BatchLine& parsed) {
     return parse_game_line(line, parsed) ? BATCH_GAME : BATCH_OTHER;
 }
 
+std::vector<std::string> words_of(std::string_view line) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start < line.size()) {
+        if (is_dos_white_space(line[start])) {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        while (end < line.size() && !is_dos_white_space(line[end])) {
+            ++end;
+        }
+        words.emplace_back(line.substr(start, end - start));
+        start = end;
+    }
+    return words;
+}
+
 } // namespace
 
 std::vector<std::string> batch_lines_of(std::string_view bytes) {
@@ -105,7 +124,20 @@ BatchLine parse_batch_line(std::string_view line) {
     if (parsed.kind == BATCH_OTHER) {
         parsed = BatchLine{}; // a line of no form the launcher writes names nothing
     }
+    parsed.words = words_of(line);
     return parsed;
+}
+
+BatchWords batch_words_of(std::string_view bytes) {
+    BatchWords read;
+    for (const std::string& line : batch_lines_of(bytes)) {
+        std::vector<std::string> words = parse_batch_line(line).words;
+        read.words.insert(read.words.end(), std::make_move_iterator(words.begin()),
+                          std::make_move_iterator(words.end()));
+    }
+    std::string_view text = text_before_end_of_text(bytes);
+    read.last_cut_off = !text.empty() && !is_dos_white_space(text.back());
+    return read;
 }
 
 std::string_view without_echo_pipe(std::string_view line, bool& piped) {

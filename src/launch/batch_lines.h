@@ -1,5 +1,6 @@
 // START.BAT's lines as the launcher writes them, read back line by line: what kind each
-// line is and what it names. Readers apply their own rules to the kinds; this only parses.
+// line is, what it names and its words. Readers apply their own rules to the kinds and the
+// words; this only parses.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,9 @@ struct BatchLine {
     bool piped = false;    // BATCH_GAME: after ECHO.|
     std::string program;   // BATCH_GAME: as written
     std::string response;  // BATCH_GAME: the path after "@"
+    // Every line's runs of characters between DOS white space, whatever its kind: READ
+    // PREVIOUS takes the started program wherever it stands, even on a line of no form.
+    std::vector<std::string> words;
 };
 
 // DOS text: lines end with carriage return and line feed (or a line feed alone), a Ctrl-Z
@@ -34,6 +38,15 @@ struct BatchLine {
 std::vector<std::string> batch_lines_of(std::string_view bytes);
 
 BatchLine parse_batch_line(std::string_view line);
+
+// The words of DOS text, line after line, as parse_batch_line gives them. The last word was
+// cut off when the text ends (at its end or a Ctrl-Z) with no white space after it.
+struct BatchWords {
+    std::vector<std::string> words;
+    bool last_cut_off = false;
+};
+
+BatchWords batch_words_of(std::string_view bytes);
 
 // The line without ECHO.| in front, trimmed; the line as given when there is none.
 std::string_view without_echo_pipe(std::string_view line, bool& piped);

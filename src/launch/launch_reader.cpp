@@ -1,5 +1,6 @@
 #include "launch/launch_reader.h"
 
+#include "launch/batch_lines.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -10,15 +11,15 @@ namespace {
 constexpr size_t WAD_EXTENSION_LENGTH = 4;
 constexpr size_t COM_PORT_WORD_LENGTH = 5;
 
-// The launch file being read and its current word. Reading ends at the end of a file
-// (ended) or at the first malformed item (stopped); whatever was taken before stays.
+// The launch file being read, as its words, and its current word. Reading ends at the end
+// of a file (ended) or at the first malformed item (stopped); whatever was taken before
+// stays.
 struct LaunchReader {
     const LaunchReadContext& context;
     FetchLaunchFile fetch;
     PreviousLaunch& result;
-    std::string response_text; // the response file once "@" named it
-    std::string_view text;
-    size_t position;
+    BatchWords words; // START.BAT's, then the response file's once "@" named it
+    size_t next;      // the word after the current one
     char word[LAUNCH_WORD_SIZE];
     bool ended;
     bool in_response_file;
@@ -32,53 +33,36 @@ void stop(LaunchReader& reader) {
     reader.result.stopped = true;
 }
 
+// START.BAT is read through the parser of its lines; the response file holds words alone,
+// which that parser splits by the same rule.
 void begin_text(LaunchReader& reader, std::string_view text) {
-    reader.text = text_before_end_of_text(text);
-    reader.position = 0;
+    reader.words = batch_words_of(text);
+    reader.next = 0;
 }
 
-bool at_end(const LaunchReader& reader) {
-    return reader.position >= reader.text.size();
-}
-
-// A word still running at the end of the file was cut off and is not taken. A word too long
-// for the buffer stops the reading rather than being cut into a different word.
+// A word cut off by the end of the file is not taken. A word too long for the buffer stops
+// the reading rather than being cut into a different word.
 void next_word(LaunchReader& reader) {
-    while (!at_end(reader) && is_dos_white_space(reader.text[reader.position])) {
-        ++reader.position;
+    const std::vector<std::string>& words = reader.words.words;
+    reader.word[0] = '\0';
+    if (reader.next >= words.size()) {
+        reader.ended = true;
+        return;
     }
-    size_t length = 0;
-    while (!at_end(reader) && !is_dos_white_space(reader.text[reader.position])) {
-        if (length + 1 >= LAUNCH_WORD_SIZE) {
-            stop(reader);
-            return;
-        }
-        reader.word[length++] = reader.text[reader.position++];
+    const std::string& word = words[reader.next++];
+    if (word.size() >= LAUNCH_WORD_SIZE) {
+        stop(reader);
+        return;
     }
-    reader.word[length] = '\0';
-    if (at_end(reader)) {
+    std::memcpy(reader.word, word.data(), word.size());
+    reader.word[word.size()] = '\0';
+    if (reader.next == words.size() && reader.words.last_cut_off) {
         reader.ended = true;
     }
 }
 
 // ---------------------------------------------------------------------------------------
 // The launch program
-
-// The play type a word names as the started program, 0 for none.
-int16_t play_type_of_program(const LaunchReadContext& context, const char* word) {
-    if (same_ignoring_case(word, GAME_PROGRAM)) {
-        return PLAY_ALONE;
-    }
-    if (same_ignoring_case(word, DEFAULT_IPX_DRIVER) ||
-        same_ignoring_case(word, context.ipx_driver)) {
-        return PLAY_IPX;
-    }
-    if (same_ignoring_case(word, DEFAULT_SERIAL_DRIVER) ||
-        same_ignoring_case(word, context.serial_driver)) {
-        return PLAY_SERIAL;
-    }
-    return 0;
-}
 
 // The first program word in the file decides, wherever it stands.
 void find_launch_program(LaunchReader& reader) {
@@ -269,11 +253,12 @@ void open_response_file(LaunchReader& reader) {
         return;
     }
     reader.in_response_file = true;
-    if (!reader.fetch(reader.word + 1, reader.response_text)) {
+    std::string response_text;
+    if (!reader.fetch(reader.word + 1, response_text)) {
         stop(reader);
         return;
     }
-    begin_text(reader, reader.response_text);
+    begin_text(reader, response_text);
     next_word(reader);
 }
 
@@ -310,7 +295,7 @@ void read_launch_text(std::string_view batch, FetchLaunchFile fetch,
     result.files.clear();
     result.other_words.clear();
     result.stopped = false;
-    LaunchReader reader{context, fetch, result, {}, {}, 0, {}, false, false};
+    LaunchReader reader{context, fetch, result, {}, 0, {}, false, false};
     begin_text(reader, batch);
     find_launch_program(reader);
     if (has_word(reader)) {
@@ -319,6 +304,21 @@ void read_launch_text(std::string_view batch, FetchLaunchFile fetch,
     while (has_word(reader)) {
         read_pass(reader);
     }
+}
+
+int16_t play_type_of_program(const LaunchReadContext& context, const char* word) {
+    if (same_ignoring_case(word, GAME_PROGRAM)) {
+        return PLAY_ALONE;
+    }
+    if (same_ignoring_case(word, DEFAULT_IPX_DRIVER) ||
+        same_ignoring_case(word, context.ipx_driver)) {
+        return PLAY_IPX;
+    }
+    if (same_ignoring_case(word, DEFAULT_SERIAL_DRIVER) ||
+        same_ignoring_case(word, context.serial_driver)) {
+        return PLAY_SERIAL;
+    }
+    return 0;
 }
 
 bool launch_switch_taken(const PreviousLaunch& launch, LaunchSwitchId id) {

@@ -48,10 +48,15 @@ struct PreviousLaunch {
     bool stopped;                         // a malformed item or a missing file ended the reading
 };
 
-// Reads START.BAT's text (as its bytes: a Ctrl-Z ends it) and, through fetch, the response
-// file it names. What was taken before a malformed item stays in the result.
+// Reads START.BAT's text (as its bytes: a Ctrl-Z ends it), word by word through the parser
+// of its lines, and, through fetch, the response file it names. What was taken before a
+// malformed item stays in the result.
 void read_launch_text(std::string_view batch, FetchLaunchFile fetch,
                       const LaunchReadContext& context, PreviousLaunch& result);
+
+// The play type a word names as the started program (the game, or a driver by its default
+// name or the configured one, ignoring case), 0 for none.
+int16_t play_type_of_program(const LaunchReadContext& context, const char* word);
 
 bool launch_switch_taken(const PreviousLaunch& launch, LaunchSwitchId id);
 

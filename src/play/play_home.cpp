@@ -34,18 +34,6 @@ bool same_ignoring_case(const std::string& first, const std::string& second) {
     return first.size() == second.size() && ::same_ignoring_case(first.c_str(), second.c_str());
 }
 
-// The configuration file the launcher reads: the last +NAME of its arguments, else
-// VELMORA2.CFG.
-std::string config_name(const std::vector<std::string>& launcher_args) {
-    std::string name = CONFIG_NAME;
-    for (const std::string& arg : launcher_args) {
-        if (arg.size() > 1 && arg[0] == '+') {
-            name = arg.substr(1);
-        }
-    }
-    return name;
-}
-
 // DOS matches names without regard to case; a name with a directory in it is taken as
 // there, since the player wrote it for the drives they have.
 bool config_in_current_dir(const std::string& name) {
@@ -297,6 +285,16 @@ bool add_one(std::vector<MappedDrive>& drives, const std::string& dir, std::stri
 
 } // namespace
 
+LauncherConfig launcher_config(const std::vector<std::string>& launcher_args) {
+    LauncherConfig config = {CONFIG_NAME, false};
+    for (const std::string& arg : launcher_args) {
+        if (arg.size() > 1 && arg[0] == '+') {
+            config = {arg.substr(1), true};
+        }
+    }
+    return config;
+}
+
 std::string env_or_empty(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -317,7 +315,7 @@ std::string play_home_dir() {
 
 bool enter_play_home(const std::vector<std::string>& launcher_args, std::string& error) {
     if (std::getenv("VELMORA_DRIVES") != nullptr ||
-        config_in_current_dir(config_name(launcher_args))) {
+        config_in_current_dir(launcher_config(launcher_args).name)) {
         return true;
     }
     std::vector<MappedDrive> drives;
@@ -326,7 +324,7 @@ bool enter_play_home(const std::vector<std::string>& launcher_args, std::string&
     }
     std::string setting = drives_setting(drives);
     setenv("VELMORA_DRIVES", setting.c_str(), 1);
-    std::cerr << "velmora-play: no " << config_name(launcher_args)
+    std::cerr << "velmora-play: no " << launcher_config(launcher_args).name
               << " here and no VELMORA_DRIVES: playing from the launcher's home, C: is "
               << play_home_dir() << std::endl;
     if (!is_file(play_home_dir() + "/" + CONFIG_NAME)) {

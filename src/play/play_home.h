@@ -15,6 +15,15 @@ std::string xdg_data_home();
 // $XDG_DATA_HOME/velmora2.
 std::string play_home_dir();
 
+// The configuration file the launcher reads: the last +NAME of its arguments (named), else
+// VELMORA2.CFG.
+struct LauncherConfig {
+    std::string name;
+    bool named;
+};
+
+LauncherConfig launcher_config(const std::vector<std::string>& launcher_args);
+
 // Without VELMORA_DRIVES and without the configuration file (VELMORA2.CFG, or the +NAME of
 // the launcher's arguments) in the current directory, makes the home the current
 // directory and sets VELMORA_DRIVES to its drives, so that the launcher and velmora-play

@@ -1,13 +1,18 @@
 #include "play/play_launch.h"
 
+#include "config/config_file.h"
 #include "platform/dos/host_drives.h"
 #include "platform/platform.h"
+#include "play/play_home.h"
+#include "run/program_state.h"
+#include "run/wad_records.h"
 #include "run/whole_file.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,15 +35,21 @@ std::string dos_current_dir() {
     return dos_get_current_dir(0, dir, sizeof dir) ? dir : "?";
 }
 
-// A line of START.BAT for a message: at most a screen line, control characters as "?".
-std::string printable(const std::string& line) {
-    constexpr size_t SHOWN = 60;
-    std::string text = line.substr(0, SHOWN);
+// Text of the player's files for a message: control characters as "?", so that none
+// reaches the terminal.
+std::string without_controls(std::string text) {
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) {
             c = '?';
         }
     }
+    return text;
+}
+
+// A line of START.BAT for a message: at most a screen line.
+std::string printable(const std::string& line) {
+    constexpr size_t SHOWN = 60;
+    std::string text = without_controls(line.substr(0, SHOWN));
     return line.size() > SHOWN ? text + "..." : text;
 }
 
@@ -86,21 +97,17 @@ bool check_response_text(const std::string& name, std::string& error) {
         error = name + " holds a NUL byte (at byte " + std::to_string(nul + 1) + ")";
         return false;
     }
-    size_t start = 0;
-    while ((start = text.find_first_not_of(" \t\n\v\f\r", start)) != std::string::npos) {
-        size_t end = std::min(text.find_first_of(" \t\n\v\f\r", start), text.size());
-        std::string_view word = text.substr(start, end - start);
+    for (const std::string& word : batch_words_of(response_text).words) {
         if (word.size() >= LAUNCH_WORD_SIZE) {
             error = name + " holds a word of " + std::to_string(word.size()) +
                     " characters; a word holds at most " + std::to_string(LAUNCH_WORD_SIZE - 1);
             return false;
         }
         if (word[0] == '@') {
-            error = name + " names a further response file, " + std::string(word) +
-                    "; the launch files are " + LAUNCH_BATCH_NAME + " and one response file";
+            error = name + " names a further response file, " + word + "; the launch files are " +
+                    LAUNCH_BATCH_NAME + " and one response file";
             return false;
         }
-        start = end;
     }
     return true;
 }
@@ -134,13 +141,37 @@ bool enter_game_directory(const PlayLaunch& play, std::string& error) {
     return true;
 }
 
-// What the reader must know of the configuration, as START.BAT shows it: the game's drive
-// and directory before the game line, the program on it. A program other than the game
-// and the serial driver is taken as the IPX driver.
+// The configuration the launcher read, in the start directory. Only the drivers it names
+// are wanted here; its lists are released again.
+bool read_play_configuration(const std::vector<std::string>& launcher_args, std::string& error) {
+    reset_program_state();
+    program_state.start_drive = static_cast<int16_t>(dos_get_drive());
+    LauncherConfig config = launcher_config(launcher_args);
+    std::snprintf(program_state.config_name, sizeof program_state.config_name, "%s",
+                  config.name.c_str());
+    program_state.config_named = config.named;
+    ConfigFault fault;
+    bool read = read_configuration(program_state, fault);
+    release_list(program_state.wad_dirs);
+    release_list(program_state.auto_includes);
+    if (!read) {
+        std::string message = fault.message;
+        std::erase(message, '\n');
+        error = "the configuration " + without_controls(program_state.config_name) + " in " +
+                host_current_dir() + ": " + without_controls(message);
+    }
+    return read;
+}
+
+// What the reader must know: the game's drive and directory as START.BAT shows them before
+// the game line, and the configured drivers. A program the configuration names as neither
+// the game nor a driver is taken as the IPX driver, as a START.BAT written under another
+// configuration may start one.
 LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::string& game_path,
                                std::string& program) {
     LaunchReadContext context = {
-        static_cast<int16_t>(start_drive), 0, ".", DEFAULT_IPX_DRIVER, DEFAULT_SERIAL_DRIVER, 0};
+        static_cast<int16_t>(start_drive), 0, ".", program_state.ipx_driver,
+        program_state.serial_driver,       0};
     game_path = ".";
     for (size_t i = 0; i < play.game_line; ++i) {
         BatchLine line = parse_batch_line(play.batch_lines[i]);
@@ -152,7 +183,7 @@ LaunchReadContext read_context(const PlayLaunch& play, int start_drive, std::str
     }
     context.doom_dir_path = game_path.c_str();
     program = upper(parse_batch_line(play.batch_lines[play.game_line]).program);
-    if (program != GAME_PROGRAM && program != DEFAULT_SERIAL_DRIVER) {
+    if (play_type_of_program(context, program.c_str()) == 0) {
         context.ipx_driver = program.c_str();
     }
     return context;
@@ -234,11 +265,15 @@ std::string game_program_candidates(const PlayLaunch& play) {
     return text;
 }
 
-bool read_play_launch(PlayLaunch& play, std::string& error) {
+bool read_play_launch(const std::vector<std::string>& launcher_args, PlayLaunch& play,
+                      std::string& error) {
     if (!host_drives_start(std::getenv("VELMORA_DRIVES"), error)) {
         return false;
     }
     play.start_dir = dos_current_dir();
+    if (!read_play_configuration(launcher_args, error)) {
+        return false;
+    }
     std::string bytes;
     if (!read_launch_file(LAUNCH_BATCH_NAME, bytes)) {
         error = std::string("cannot read ") + LAUNCH_BATCH_NAME + " in " + host_current_dir();

@@ -20,12 +20,14 @@ struct PlayLaunch {
 };
 
 // Starts the machine's drives (VELMORA_DRIVES) in the host's current directory, which is
-// the start directory, and reads START.BAT and its response file there. START.BAT holds
-// the lines the launcher writes: @ECHO OFF, the drive and CD lines around the one game line
-// ("[ECHO.| ]PROGRAM @RESPONSE-FILE"), and any REM; those before the game line select the
-// game's drive and directory, as they would under DOS. False with a one-line message in
-// error, for any other line too.
-bool read_play_launch(PlayLaunch& play, std::string& error);
+// the start directory, and reads there the configuration the launcher's command line
+// (launcher_args) names, for the drivers it configures, then START.BAT and its response
+// file. START.BAT holds the lines the launcher writes: @ECHO OFF, the drive and CD lines
+// around the one game line ("[ECHO.| ]PROGRAM @RESPONSE-FILE"), and any REM; those before
+// the game line select the game's drive and directory, as they would under DOS. False with
+// a one-line message in error, for a fault of the configuration and any other line too.
+bool read_play_launch(const std::vector<std::string>& launcher_args, PlayLaunch& play,
+                      std::string& error);
 
 // The game line without the pipe of an empty line in front ("ECHO.| "); piped is set when
 // there was one.

@@ -32,7 +32,7 @@ std::string nothing_to_play_with(const PlayLaunch& play) {
 bool play_launch_files(const PlayOptions& options, ProgramEnd& end) {
     PlayLaunch play;
     std::string error;
-    if (!read_play_launch(play, error)) {
+    if (!read_play_launch(options.launcher_args, play, error)) {
         failed(error);
         return false;
     }

@@ -1,6 +1,8 @@
 // The configuration file read through the platform: tokens, keywords and their messages.
 #include "config/config_file.h"
 
+#include "driver/startup.h"
+
 #include "exact_message.h"
 #include "run/program_state.h"
 #include "run/wad_records.h"
@@ -27,12 +29,14 @@ std::vector<std::string> tokens_of(const InProcessMachine& machine, const std::s
         return tokens;
     }
     char token[CONFIG_TOKEN_SIZE];
-    for (int length = next_config_token(file, token); length >= 0;
-         length = next_config_token(file, token)) {
+    ConfigFault fault;
+    for (int length = next_config_token(file, token, fault); length >= 0;
+         length = next_config_token(file, token, fault)) {
         EXPECT_EQ(static_cast<size_t>(length), std::string(token).size()) << token;
         tokens.emplace_back(token);
     }
-    EXPECT_EQ(next_config_token(file, token), -1) << "the end stays the end";
+    EXPECT_EQ(next_config_token(file, token, fault), -1) << "the end stays the end";
+    EXPECT_FALSE(fault.found) << fault.message;
     dos_close(file);
     return tokens;
 }

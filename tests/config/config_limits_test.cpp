@@ -2,6 +2,8 @@
 // like a small one, with every keyword in it taken and a fault at its very end still found.
 #include "config/config_file.h"
 
+#include "driver/startup.h"
+
 #include "run/program_state.h"
 #include "run/wad_records.h"
 #include "support/test_machine.h"

@@ -1,9 +1,6 @@
 // Normal forms of DOS path names and the paths they refuse.
 #include "config/path_names.h"
 
-#include "exact_message.h"
-#include "support/test_machine.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,8 +9,18 @@ namespace {
 
 std::string normal_form(const std::string& path) {
     char out[PATH_TEXT_SIZE];
-    normalize_path(path.c_str(), out);
+    ConfigFault fault;
+    EXPECT_TRUE(normalize_path(path.c_str(), out, fault)) << path << ": " << fault.message;
     return out;
+}
+
+// The message of the path's fault, "" for none.
+std::string fault_of(const std::string& path) {
+    char out[PATH_TEXT_SIZE];
+    ConfigFault fault;
+    bool normal = normalize_path(path.c_str(), out, fault);
+    EXPECT_EQ(normal, !fault.found) << path;
+    return fault.message;
 }
 
 struct NormalFormCase {
@@ -75,7 +82,7 @@ std::string bad_name(const std::string& path) {
     return "\nERROR - Invalid name " + path + "\n";
 }
 
-TEST(NormalizePathDeathTest, RefusedPathsNameTheFirstFault) {
+TEST(NormalizePath, RefusedPathsNameTheFirstFault) {
     std::vector<RefusedPathCase> cases = {
         {"1:\\X", bad_drive("1:")},
         {"AB:\\X", bad_drive("AB:")},
@@ -96,10 +103,8 @@ TEST(NormalizePathDeathTest, RefusedPathsNameTheFirstFault) {
         std::string path = std::string("C:\\A") + forbidden + "B";
         cases.push_back({path, bad_name(path)});
     }
-    InProcessMachine machine;
     for (const RefusedPathCase& c : cases) {
-        EXPECT_EXIT(normal_form(c.input), ::testing::ExitedWithCode(1), exact_message(c.message))
-            << c.input;
+        EXPECT_EQ(fault_of(c.input), c.message) << c.input;
     }
 }
 

@@ -3,8 +3,10 @@
 #include "launch/batch_lines.h"
 
 #include "launch/launch_files.h"
+#include "launch/launch_reader.h"
 #include "platform/platform.h"
 #include "run/program_state.h"
+#include "run/whole_file.h"
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,11 @@ void expect_same(const BatchLine& parsed, const BatchLine& expected) {
     EXPECT_EQ(parsed.response, expected.response);
 }
 
+LaunchReadContext read_launch_context() {
+    return {program_state.start_drive, program_state.doom_dir_drive, program_state.doom_dir_path,
+            program_state.ipx_driver,  program_state.serial_driver,  program_state.launch.socket};
+}
+
 constexpr int DRIVE_C = 3;
 constexpr int DRIVE_D = 4;
 
@@ -102,12 +109,25 @@ TEST(BatchLines, WhatTheWriterWritesParsesBack) {
         program_state.no_auto_return = batch.no_auto_return ? 1 : 0;
         program_state.launch.play_type = batch.play_type;
         write_launch_files();
-        std::vector<std::string> lines = batch_lines_of(read_file(dir / "START.BAT"));
+        std::string bytes = read_file(dir / "START.BAT");
+        std::vector<std::string> lines = batch_lines_of(bytes);
         ASSERT_EQ(lines.size(), batch.expected.size());
+        std::string game_program;
         for (size_t i = 0; i < lines.size(); ++i) {
             SCOPED_TRACE(lines[i]);
-            expect_same(parse_batch_line(lines[i]), batch.expected[i]);
+            BatchLine parsed = parse_batch_line(lines[i]);
+            expect_same(parsed, batch.expected[i]);
+            if (parsed.kind == BATCH_GAME) {
+                game_program = parsed.program;
+            }
         }
+        // READ PREVIOUS, which takes START.BAT's words through the same parser, finds the
+        // game line's program and goes on in the response file it names.
+        PreviousLaunch launch;
+        read_launch_text(bytes, read_launch_file, read_launch_context(), launch);
+        EXPECT_EQ(launch.program, game_program);
+        EXPECT_EQ(launch.options.play_type, batch.play_type);
+        EXPECT_FALSE(launch.stopped);
     }
 }
 
@@ -144,6 +164,92 @@ TEST(BatchLines, LinesAreToldApartByTheirForm) {
         SCOPED_TRACE(line_case.line);
         expect_same(parse_batch_line(line_case.line), line_case.expected);
     }
+}
+
+struct WordsCase {
+    const char* line;
+    std::vector<std::string> words;
+};
+
+// Every line has its words, also one of no form the launcher writes.
+TEST(BatchLines, EveryLineHasItsWordsBetweenDosWhiteSpace) {
+    const WordsCase CASES[] = {
+        {"", {}},
+        {"echo.|\tMYSER  @C:\\S.OPT ", {"echo.|", "MYSER", "@C:\\S.OPT"}},
+        {"ECHO.|DOOM2 @X.OPT", {"ECHO.|DOOM2", "@X.OPT"}},
+        {"CD DOOM2", {"CD", "DOOM2"}},
+        {"ECHO Have fun\vwith\fDOOM2\rtoday", {"ECHO", "Have", "fun", "with", "DOOM2", "today"}},
+        {"DOOM2 @START.OPT > NUL", {"DOOM2", "@START.OPT", ">", "NUL"}},
+    };
+    for (const WordsCase& words_case : CASES) {
+        SCOPED_TRACE(words_case.line);
+        EXPECT_EQ(parse_batch_line(words_case.line).words, words_case.words);
+    }
+}
+
+struct ProgramCase {
+    const char* name;
+    std::string bat;
+    const char* program; // "" for none
+    int16_t play_type;
+    int16_t skill; // 4 once the response file was read
+    bool stopped;
+};
+
+const char* const OPT_SKILL_4 = "-SKILL\r\n4\r\n";
+
+bool fetch_skill_4(const char* name, std::string& text) {
+    text = OPT_SKILL_4;
+    return std::string(name) == "C:\\START.OPT";
+}
+
+// READ PREVIOUS takes the first program word of START.BAT wherever it stands and the words
+// after it, line after line, where a line parser alone would take the game line's.
+TEST(BatchWords, ReadPreviousTakesTheFirstProgramWordWhereverItStands) {
+    const std::string response = " @C:\\START.OPT\r\n";
+    const ProgramCase CASES[] = {
+        {"the game line", "@ECHO OFF\r\nECHO.| DOOM2" + response, "DOOM2", PLAY_ALONE, 4, false},
+        {"a game directory named DOOM2 comes first", "CD DOOM2\r\nECHO.| IPXSETUP" + response,
+         "DOOM2", PLAY_ALONE, 4, false},
+        {"an ECHO line names a driver", "ECHO Have fun with SERSETUP\r\nDOOM2" + response,
+         "SERSETUP", PLAY_SERIAL, 4, false},
+        {"a configured driver in any case", "ECHO.| myser" + response, "myser", PLAY_SERIAL, 4,
+         false},
+        {"the program on a line of its own, the response file on the next",
+         "DOOM2\r\n@C:\\START.OPT\r\n", "DOOM2", PLAY_ALONE, 4, false},
+        {"switches of START.BAT over its line ends", "ECHO.| DOOM2 -SKILL\r\n2\r\n", "DOOM2",
+         PLAY_ALONE, 2, false},
+        {"a vertical tab and a lone carriage return part words",
+         "DOOM2\v-SKILL\r5\r\nIPXSETUP" + response, "DOOM2", PLAY_ALONE, 4, false},
+        {"the pipe without its blank is one word", "ECHO.|DOOM2" + response, "", PLAY_ALONE, 3,
+         true},
+        {"a program cut off by the end of the file", "@ECHO OFF\r\nDOOM2", "", PLAY_ALONE, 3, true},
+        {"a carriage return at the end ends a word", "DOOM2\r", "DOOM2", PLAY_ALONE, 3, false},
+        {"a program cut off by Ctrl-Z", "DOO\x1AM2" + response, "", PLAY_ALONE, 3, true},
+        {"a word past 255 characters before the program",
+         "REM " + std::string(LAUNCH_WORD_SIZE, 'r') + "\r\nDOOM2" + response, "", PLAY_ALONE, 3,
+         true},
+    };
+    const LaunchReadContext context = {DRIVE_C, 0, ".", "IPXSETUP", "MYSER", 0};
+    for (const ProgramCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        PreviousLaunch launch;
+        read_launch_text(c.bat, fetch_skill_4, context, launch);
+        EXPECT_STREQ(launch.program, c.program);
+        EXPECT_EQ(launch.options.play_type, c.play_type);
+        EXPECT_EQ(launch.options.skill, c.skill);
+        EXPECT_EQ(launch.stopped, c.stopped);
+    }
+}
+
+TEST(BatchWords, TheLastWordIsCutOffWithoutWhiteSpaceAfterIt) {
+    const BatchWords ended = batch_words_of("A B\r\n C\r\n");
+    EXPECT_EQ(ended.words, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_FALSE(ended.last_cut_off);
+    EXPECT_TRUE(batch_words_of("A\r\nB").last_cut_off);
+    EXPECT_TRUE(batch_words_of("A\x1A\r\n").last_cut_off);
+    EXPECT_FALSE(batch_words_of("A\t").last_cut_off);
+    EXPECT_FALSE(batch_words_of("").last_cut_off);
 }
 
 TEST(BatchLines, DosTextSplitsAtLineEndsAndEndsAtCtrlZ) {

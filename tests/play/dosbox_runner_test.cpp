@@ -116,7 +116,7 @@ std::vector<std::string> files_the_launcher_meant(const TempDrives& drives, cons
     setenv("VELMORA_DRIVES", drives.drives_setting().c_str(), 1);
     PlayLaunch play;
     std::string error;
-    bool read = read_play_launch(play, error);
+    bool read = read_play_launch({}, play, error);
     unsetenv("VELMORA_DRIVES");
     fs::current_path(before);
     EXPECT_TRUE(read) << error;
@@ -270,6 +270,21 @@ TEST(DosboxRunner, NoOutsideValueAddsALineToWhatDosboxRuns) {
     }
 }
 
+// velmora-play hosting the network game of the launch files in C:\HOST, in DOSBox.
+PlaySession host_in_dosbox(const TempDrives& drives, const std::string& port) {
+    PlayRunOptions host;
+    host.args = {"--once", "--runner=dosbox", "--host=" + port};
+    host.cwd = drives.c / "HOST";
+    return start_play(drives, host);
+}
+
+bool null_modem_listens(PlaySession& hosting, int com_port, const std::string& port) {
+    return wait_for_output(hosting,
+                           "Serial" + std::to_string(com_port) +
+                               ": Nullmodem server waiting for connection on port " + port,
+                           HOST_UP_SECONDS);
+}
+
 // One machine hosts an IPX game, the other joins it: the joiner's DOSBox connects to the
 // host's over UDP on the loopback address. The host's driver waits for its partners until
 // it is told to end.
@@ -287,10 +302,7 @@ TEST(DosboxRunner, AJoinerConnectsToTheHostOfAnIpxGame) {
                dos_text("@ECHO OFF\nIPXNET STATUS > C:\\JOIN\\NET.TXT\n"));
     std::string port = std::to_string(free_loopback_port());
 
-    PlayRunOptions host;
-    host.args = {"--once", "--runner=dosbox", "--host=" + port};
-    host.cwd = drives.c / "HOST";
-    PlaySession hosting = start_play(drives, host);
+    PlaySession hosting = host_in_dosbox(drives, port);
     bool up = wait_for_file(hosting, drives.c / "HOST" / "UP.TXT", HOST_UP_SECONDS);
     PlayRunOptions join;
     join.args = {"--once", "--runner=dosbox", "--join=127.0.0.1:" + port};
@@ -323,13 +335,8 @@ TEST(DosboxRunner, AJoinerConnectsANullModemCableToTheHostOfASerialGame) {
         write_file(drives.d / side / "SERSETUP.BAT", dos_text("@ECHO OFF\nC:\\IDLE.COM\n"));
     }
     std::string port = std::to_string(free_loopback_port());
-    PlayRunOptions host;
-    host.args = {"--once", "--runner=dosbox", "--host=" + port};
-    host.cwd = drives.c / "HOST";
-    PlaySession hosting = start_play(drives, host);
-    bool listening =
-        wait_for_output(hosting, "Serial2: Nullmodem server waiting for connection on port " + port,
-                        HOST_UP_SECONDS);
+    PlaySession hosting = host_in_dosbox(drives, port);
+    bool listening = null_modem_listens(hosting, 2, port);
     PlayRunOptions join;
     join.args = {"--once", "--runner=dosbox", "--join=127.0.0.1:" + port};
     join.cwd = drives.c / "JOIN";
@@ -347,6 +354,23 @@ TEST(DosboxRunner, AJoinerConnectsANullModemCableToTheHostOfASerialGame) {
     ASSERT_TRUE(listening) << hosting.output;
     EXPECT_TRUE(joined) << joining.output;
     EXPECT_TRUE(accepted) << hosting.output;
+}
+
+// The configuration names the serial driver: a game line that starts it hosts a serial
+// game, not an IPX one.
+TEST(DosboxRunner, ASerialDriverOfTheUsersOwnHostsANullModemCable) {
+    TempDrives drives;
+    fs::copy_file(IDLE_GAME_COM, drives.c / "IDLE.COM");
+    write_file(drives.c / "HOST" / "A.WAD", make_wad(map_lumps(1)));
+    write_file(drives.c / "HOST" / "VELMORA2.CFG",
+               dos_text("DOOMDIR D:\\HOST\nWADDIR .\nSETPLAYTYPE SERIAL\nSERDRIVER MYSER\n"));
+    write_file(drives.d / "HOST" / "MYSER.BAT", dos_text("@ECHO OFF\nC:\\IDLE.COM\n"));
+    std::string port = std::to_string(free_loopback_port());
+    PlaySession hosting = host_in_dosbox(drives, port);
+    bool listening = null_modem_listens(hosting, 1, port);
+    signal_play(hosting, SIGTERM);
+    EXPECT_TRUE(wait_for_end(hosting, DOSBOX_RUN_SECONDS)) << hosting.output;
+    EXPECT_TRUE(listening) << hosting.output;
 }
 
 } // namespace
