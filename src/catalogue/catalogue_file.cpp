@@ -116,78 +116,58 @@ void write_line(CatalogueWriter& writer, WadRecord* record) {
     writer.length += line.length;
 }
 
-// The catalogue's text is read one character ahead, as a stream with one character pushed
-// back.
+// The catalogue's text, taken from the front.
 struct CatalogueReader {
-    const std::string& text;
-    size_t at; // where the character after next stands
-    int next;  // the character not yet taken, DOS_EOF at the end of the text
+    const char* begin;
+    const char* at;
+    const char* end;
 };
 
-void advance(CatalogueReader& reader) {
-    reader.next = reader.at < reader.text.size()
-                      ? static_cast<unsigned char>(reader.text[reader.at])
-                      : DOS_EOF;
-    reader.at = std::min(reader.at + 1, reader.text.size() + 1);
-}
-
-// Where the character not yet taken stands in the text.
 size_t position(const CatalogueReader& reader) {
-    return reader.at - 1;
+    return static_cast<size_t>(reader.at - reader.begin);
 }
 
 bool at_end(const CatalogueReader& reader) {
-    return reader.next == DOS_EOF;
+    return reader.at == reader.end;
 }
 
 void skip_white_space(CatalogueReader& reader) {
-    while (!at_end(reader) && is_dos_white_space(static_cast<char>(reader.next))) {
-        advance(reader);
+    while (!at_end(reader) && is_dos_white_space(*reader.at)) {
+        ++reader.at;
     }
 }
 
-// A blank-delimited token; characters beyond the capacity of out are read and dropped.
-void read_token(CatalogueReader& reader, char* out, size_t size) {
-    skip_white_space(reader);
-    size_t length = 0;
-    while (!at_end(reader) && !is_dos_white_space(static_cast<char>(reader.next))) {
-        if (length + 1 < size) {
-            out[length++] = static_cast<char>(reader.next);
-        }
-        advance(reader);
-    }
-    out[length] = '\0';
-}
-
-// A token whose place is all that is wanted of it.
+// A blank-delimited token, of which only the place is wanted.
 void skip_token(CatalogueReader& reader) {
-    while (!at_end(reader) && !is_dos_white_space(static_cast<char>(reader.next))) {
-        advance(reader);
+    while (!at_end(reader) && !is_dos_white_space(*reader.at)) {
+        ++reader.at;
     }
 }
 
-// The rest of the line up to its line end, of which the first 16 characters are kept.
+// The rest of the line up to its line end, of which the first 16 characters are kept; the
+// line end is passed.
 void read_description(CatalogueReader& reader, char description[DESCRIPTION_LENGTH + 1]) {
-    size_t length = 0;
-    while (!at_end(reader) && reader.next != '\n') {
-        if (length < DESCRIPTION_LENGTH) {
-            description[length++] = static_cast<char>(reader.next);
-        }
-        advance(reader);
-    }
+    const void* line_end =
+        std::memchr(reader.at, '\n', static_cast<size_t>(reader.end - reader.at));
+    const char* stop = line_end != nullptr ? static_cast<const char*>(line_end) : reader.end;
+    size_t length =
+        std::min(static_cast<size_t>(stop - reader.at), static_cast<size_t>(DESCRIPTION_LENGTH));
+    std::memcpy(description, reader.at, length);
     description[length] = '\0';
-    advance(reader);
+    reader.at = stop != reader.end ? stop + 1 : stop;
 }
 
 // The leading decimal number of the token, modulo 256 as a signed 8-bit value; taken digit
-// by digit modulo 256, a number of any length gives its low eight bits.
-int8_t drive_number(const char* token) {
-    bool negative = *token == '-';
-    if (*token == '+' || *token == '-') {
+// by digit modulo 256, a number of any length gives its low eight bits. Only the first
+// characters that a drive token holds count.
+int8_t drive_number(const char* token, const char* token_end) {
+    token_end = token + std::min(static_cast<size_t>(token_end - token), DRIVE_TOKEN_SIZE - 1);
+    bool negative = token != token_end && *token == '-';
+    if (token != token_end && (*token == '+' || *token == '-')) {
         ++token;
     }
     uint8_t value = 0;
-    for (; *token >= '0' && *token <= '9'; ++token) {
+    for (; token != token_end && *token >= '0' && *token <= '9'; ++token) {
         value = static_cast<uint8_t>(value * 10 + (*token - '0'));
     }
     if (negative) {
@@ -203,9 +183,9 @@ bool read_line(CatalogueReader& reader, CatalogueLine& line) {
         return false;
     }
     line.begin = position(reader);
-    char token[DRIVE_TOKEN_SIZE];
-    read_token(reader, token, sizeof token);
-    line.drive = drive_number(token);
+    const char* drive_token = reader.at;
+    skip_token(reader);
+    line.drive = drive_number(drive_token, reader.at);
     skip_white_space(reader);
     line.directory_begin = position(reader);
     skip_token(reader);
@@ -225,8 +205,8 @@ bool read_line(CatalogueReader& reader, CatalogueLine& line) {
 constexpr size_t TYPICAL_LINE_LENGTH = 40;
 
 void read_lines(CatalogueText& catalogue) {
-    CatalogueReader reader{catalogue.text, 0, DOS_EOF};
-    advance(reader);
+    const char* text = catalogue.text.data();
+    CatalogueReader reader{text, text, text + catalogue.text.size()};
     catalogue.lines.reserve(catalogue.text.size() / TYPICAL_LINE_LENGTH + 1);
     CatalogueLine line{};
     while (read_line(reader, line)) {
@@ -266,16 +246,6 @@ bool write_text(const char* name, const std::string& text) {
     return dos_close(file) && written;
 }
 
-// 0 when both name the same file: the same drive, and directory and file name equal
-// ignoring case.
-int compare_location(const WadRecord* first, const WadRecord* second) {
-    if (first->drive != second->drive) {
-        return first->drive < second->drive ? -1 : 1;
-    }
-    int order = compare_ignoring_case(first->directory, second->directory);
-    return order != 0 ? order : compare_ignoring_case(first->file_name, second->file_name);
-}
-
 // The WadList in the order of the records' locations, a location found twice in list
 // order, so that a line finds the first record of its file by halving instead of a walk
 // through the whole list.
@@ -291,7 +261,7 @@ void build_location_index(LocationIndex* index) {
         index->order[i] = i;
     }
     std::sort(index->order, index->order + index->count, [&](int16_t first, int16_t second) {
-        int order = compare_location(list.items[first], list.items[second]);
+        int order = compare_wad_locations(*list.items[first], *list.items[second]);
         return order != 0 ? order < 0 : first < second;
     });
 }
@@ -319,9 +289,9 @@ int16_t found_record(const LocationIndex& index, const WadRecord& fields) {
     const WadRecord* key = &fields;
     const int16_t* found =
         std::lower_bound(index.order, end, key, [&](int16_t record, const WadRecord* wanted) {
-            return compare_location(list.items[record], wanted) < 0;
+            return compare_wad_locations(*list.items[record], *wanted) < 0;
         });
-    if (found == end || compare_location(list.items[*found], key) != 0) {
+    if (found == end || !same_wad_location(*list.items[*found], *key)) {
         return -1;
     }
     return *found;
@@ -371,11 +341,30 @@ bool reads_back_as_written(const WadRecord* record) {
            description_reads_back(record->description);
 }
 
-int compare_directory(const WadRecord* first, const WadRecord* second) {
-    if (first->drive != second->drive) {
-        return first->drive < second->drive ? -1 : 1;
+// Whether two of the runs (their first records) are of one directory. The runs are told
+// apart by a hash of their directories first; only runs with one hash are compared.
+bool runs_share_a_directory(const int16_t* run_starts, int16_t runs) {
+    const WadList& list = program_state.wads;
+    struct RunKey {
+        uint64_t hash;
+        int16_t start;
+    };
+    RunKey keys[WAD_LIST_CAPACITY];
+    for (int16_t r = 0; r < runs; ++r) {
+        keys[r] = {directory_key(*list.items[run_starts[r]]), run_starts[r]};
     }
-    return compare_ignoring_case(first->directory, second->directory);
+    std::sort(keys, keys + runs,
+              [](const RunKey& first, const RunKey& second) { return first.hash < second.hash; });
+    for (int16_t r = 0; r < runs; ++r) {
+        for (int16_t other = static_cast<int16_t>(r + 1);
+             other < runs && keys[other].hash == keys[r].hash; ++other) {
+            if (compare_wad_directories(*list.items[keys[r].start],
+                                        *list.items[keys[other].start]) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Whether no two records of the list name one file. The scan lists a directory's files in
@@ -397,15 +386,7 @@ bool locations_are_unique() {
         }
         run_starts[runs++] = i;
     }
-    std::sort(run_starts, run_starts + runs, [&](int16_t first, int16_t second) {
-        return compare_directory(list.items[first], list.items[second]) < 0;
-    });
-    for (int16_t r = 1; r < runs; ++r) {
-        if (compare_directory(list.items[run_starts[r - 1]], list.items[run_starts[r]]) == 0) {
-            return false;
-        }
-    }
-    return true;
+    return !runs_share_a_directory(run_starts, runs);
 }
 
 // Finds the record each line describes. A rescan writes the lines in the order of its
@@ -424,7 +405,7 @@ struct LineMatcher {
 int16_t record_of_line(LineMatcher& matcher, const WadRecord& fields) {
     const WadList& list = program_state.wads;
     if (matcher.in_order && matcher.next < list.count &&
-        compare_location(list.items[matcher.next], &fields) == 0) {
+        same_wad_location(*list.items[matcher.next], fields)) {
         return matcher.next++;
     }
     if (!matcher.indexed) {

@@ -34,19 +34,22 @@ std::unique_ptr<NoteSet> new_note_set() {
     return std::unique_ptr<NoteSet>(set);
 }
 
+uint64_t add_to_key(uint64_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+}
+
+uint64_t add_name_to_key(uint64_t hash, const char* name) {
+    hash = add_to_key(hash, ' ');
+    for (const char* c = name; *c != '\0'; ++c) {
+        hash = add_to_key(hash, ascii_upper(*c));
+    }
+    return hash;
+}
+
 // The key stands for a catalogue line's first three parts, drive, directory and file name,
 // the names in upper case as the catalogue compares them: a hash (FNV-1a) of their text.
 uint64_t line_key(const WadRecord& fields) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    auto add = [&](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL; };
-    add(static_cast<char>(fields.drive));
-    for (const char* part : {fields.directory, fields.file_name}) {
-        add(' ');
-        for (const char* c = part; *c != '\0'; ++c) {
-            add(ascii_upper(*c));
-        }
-    }
-    return hash;
+    return add_name_to_key(directory_key(fields), fields.file_name);
 }
 
 void add_note(NoteSet& set, const WadRecord& fields, uint32_t identity) {
@@ -85,18 +88,6 @@ uint32_t noted_file(NoteSet& set, const WadRecord& fields, size_t place) {
     return found != end && set.notes[*found].key == key ? set.notes[*found].identity : 0;
 }
 
-int compare_directory(const WadRecord& first, const WadRecord& second) {
-    if (first.drive != second.drive) {
-        return first.drive < second.drive ? -1 : 1;
-    }
-    return compare_ignoring_case(first.directory, second.directory);
-}
-
-bool same_location(const WadRecord& first, const WadRecord& second) {
-    return compare_directory(first, second) == 0 &&
-           same_ignoring_case(first.file_name, second.file_name);
-}
-
 WadRecord fields_of(const CatalogueText& catalogue, const CatalogueLine& line) {
     WadRecord fields;
     line_fields(catalogue, line, &fields);
@@ -126,30 +117,53 @@ void find_noted_files(CatalogueText& catalogue, const std::vector<size_t>& order
     }
 }
 
-// The records in the order of their files' identities.
-std::vector<const WadRecord*> records_by_identity() {
+// The records in the order of their files' identities, made when first needed: while the
+// directories are as they were, the scan lists the files in the order of the lines, so
+// that each line's file is the record at its own place.
+struct RecordsByIdentity {
+    std::vector<const WadRecord*> records;
+    bool ordered = false;
+};
+
+void order_by_identity(RecordsByIdentity& by_identity) {
     const WadList& wads = program_state.wads;
-    std::vector<const WadRecord*> records(wads.items, wads.items + wads.count);
-    std::sort(records.begin(), records.end(), [](const WadRecord* a, const WadRecord* b) {
-        return a->file_identity < b->file_identity;
-    });
-    return records;
+    by_identity.records.assign(wads.items, wads.items + wads.count);
+    std::sort(
+        by_identity.records.begin(), by_identity.records.end(),
+        [](const WadRecord* a, const WadRecord* b) { return a->file_identity < b->file_identity; });
+    by_identity.ordered = true;
+}
+
+void take_listed_name(CatalogueLine& line, const WadRecord& record) {
+    copy_text(line.name_now, sizeof line.name_now, record.file_name);
+    line.present = true;
 }
 
 // The scan has just listed the files of its directories: a noted file it found has the name
 // its record holds.
-void find_listed_file(const std::vector<const WadRecord*>& records, CatalogueLine& line,
-                      const WadRecord& fields) {
+void find_listed_file(RecordsByIdentity& by_identity, CatalogueLine& line, const WadRecord& fields,
+                      size_t place) {
+    const WadList& wads = program_state.wads;
+    if (line.identity == 0) {
+        return;
+    }
+    if (place < static_cast<size_t>(wads.count) &&
+        wads.items[place]->file_identity == line.identity &&
+        compare_wad_directories(*wads.items[place], fields) == 0) {
+        take_listed_name(line, *wads.items[place]);
+        return;
+    }
+    if (!by_identity.ordered) {
+        order_by_identity(by_identity);
+    }
+    const std::vector<const WadRecord*>& records = by_identity.records;
     auto found = std::lower_bound(records.begin(), records.end(), line.identity,
                                   [](const WadRecord* record, uint32_t identity) {
                                       return record->file_identity < identity;
                                   });
-    for (; line.identity != 0 && found != records.end() && (*found)->file_identity == line.identity;
-         ++found) {
-        if (compare_directory(**found, fields) == 0) {
-            std::snprintf(line.name_now, sizeof line.name_now, "%.*s",
-                          static_cast<int>(sizeof line.name_now - 1), (*found)->file_name);
-            line.present = true;
+    for (; found != records.end() && (*found)->file_identity == line.identity; ++found) {
+        if (compare_wad_directories(**found, fields) == 0) {
+            take_listed_name(line, **found);
             return;
         }
     }
@@ -219,7 +233,7 @@ struct MovedLine {
 bool taken_by_moved_line(const std::vector<MovedLine>& moved, const CatalogueLine& line,
                          const WadRecord& fields) {
     return std::any_of(moved.begin(), moved.end(), [&](const MovedLine& other) {
-        return other.identity != line.identity && same_location(other.fields, fields);
+        return other.identity != line.identity && same_wad_location(other.fields, fields);
     });
 }
 
@@ -229,6 +243,11 @@ void keep_notes(const char* catalogue_name, const NoteSet& set) {
 }
 
 } // namespace
+
+uint64_t directory_key(const WadRecord& record) {
+    uint64_t hash = add_to_key(0xcbf29ce484222325ULL, static_cast<char>(record.drive));
+    return add_name_to_key(hash, record.directory);
+}
 
 void line_fields(const CatalogueText& catalogue, const CatalogueLine& line, WadRecord* fields) {
     fields->drive = line.drive;
@@ -252,12 +271,12 @@ CatalogueMending mend_catalogue_lines(const char* catalogue_name, CatalogueText&
         return CATALOGUE_WITHOUT_NOTES;
     }
     std::vector<CatalogueLine>& lines = catalogue.lines;
-    std::vector<const WadRecord*> records = records_by_identity();
+    RecordsByIdentity by_identity;
     bool any_unlisted = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         WadRecord fields = fields_of(catalogue, lines[i]);
         lines[i].identity = noted_file(*set, fields, i);
-        find_listed_file(records, lines[i], fields);
+        find_listed_file(by_identity, lines[i], fields, i);
         any_unlisted = any_unlisted || (lines[i].identity != 0 && !lines[i].present);
     }
     if (any_unlisted) {
@@ -267,7 +286,8 @@ CatalogueMending mend_catalogue_lines(const char* catalogue_name, CatalogueText&
     for (CatalogueLine& line : lines) {
         if (line.present) {
             WadRecord fields = fields_of(catalogue, line);
-            line.moved = !same_ignoring_case(line.name_now, fields.file_name);
+            line.moved = std::strcmp(line.name_now, fields.file_name) != 0 &&
+                         !same_ignoring_case(line.name_now, fields.file_name);
             if (line.moved) {
                 moved.push_back({fields_of(catalogue, line), line.identity});
             }

@@ -37,6 +37,10 @@ struct CatalogueText {
     std::vector<CatalogueLine> lines;
 };
 
+// A hash of a record's drive and directory, the directory in upper case: equal for two
+// records of one directory. The notes' key of a line goes on from it with the file name.
+uint64_t directory_key(const WadRecord& record);
+
 // The line as a record holds it: drive, directory, file name (the one it moved to, if it
 // did) each cut to its field, and the description.
 void line_fields(const CatalogueText& catalogue, const CatalogueLine& line, WadRecord* fields);

@@ -4,6 +4,8 @@
 #include "run/wad_records.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -39,23 +41,48 @@ void pad_with_spaces(SummaryText& summary, size_t width) {
     }
 }
 
+// The listed maps as bits, map n at bit n - 1 of the two words, the low word first: the
+// summary finds its runs of maps a word at a time instead of asking for each number.
+struct ListedMaps {
+    uint64_t words[2];
+};
+
+ListedMaps listed_maps(const WadRecord* record) {
+    static_assert(CONTENT_LISTED_MAP_MAX > 64 && CONTENT_LISTED_MAP_MAX < 128);
+    uint64_t high = record->maps_65_96 | uint64_t{record->maps_97_112} << 32;
+    high &= (uint64_t{1} << (CONTENT_LISTED_MAP_MAX - 64)) - 1;
+    return {{record->maps_01_32 | uint64_t{record->maps_33_64} << 32, high}};
+}
+
+constexpr int PAST_LISTED_MAPS = CONTENT_LISTED_MAP_MAX + 1;
+
+// The first map number from `from` on that the record has (or, for a false `present`,
+// lacks); PAST_LISTED_MAPS when there is none.
+int find_map(const ListedMaps& maps, int from, bool present) {
+    for (int number = from; number < PAST_LISTED_MAPS;) {
+        int bit = (number - 1) % 64;
+        uint64_t word = maps.words[(number - 1) / 64];
+        word = (present ? word : ~word) >> bit;
+        if (word != 0) {
+            return std::min(number + std::countr_zero(word), PAST_LISTED_MAPS);
+        }
+        number += 64 - bit;
+    }
+    return PAST_LISTED_MAPS;
+}
+
 // Consecutive maps form one run even across the boundaries of the masks.
 void append_map_list(SummaryText& summary, const WadRecord* record) {
+    ListedMaps maps = listed_maps(record);
     bool first_run = true;
-    for (int number = 1; number <= CONTENT_LISTED_MAP_MAX; ++number) {
-        if (!has_map(record, number)) {
-            continue;
-        }
-        int last = number;
-        while (last < CONTENT_LISTED_MAP_MAX && has_map(record, last + 1)) {
-            ++last;
-        }
-        append_map_number(summary, first_run ? 'M' : ',', number);
-        if (last > number) {
+    for (int first = find_map(maps, 1, true); first < PAST_LISTED_MAPS;) {
+        int last = find_map(maps, first, false) - 1;
+        append_map_number(summary, first_run ? 'M' : ',', first);
+        if (last > first) {
             append_map_number(summary, '-', last);
         }
         first_run = false;
-        number = last;
+        first = find_map(maps, last + 1, true);
     }
 }
 

@@ -5,11 +5,14 @@
 #include "platform/platform.h"
 #include "run/wad_records.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 enum LumpKind : uint8_t {
     LUMP_LEVEL,   // part of a map; recorded nowhere
@@ -108,13 +111,28 @@ struct LumpIndex {
 // bytes after the name are 0, which no prefix holds, so a shorter name never matches. The
 // analyser takes a word for each of tens of thousands of lumps, so all eight bytes are
 // worked on at once.
-constexpr uint64_t lump_name_word(std::string_view name) {
-    constexpr uint64_t ONES = 0x0101010101010101u;
-    constexpr uint64_t HIGH_BITS = 0x8080808080808080u;
+// The bytes of a lump's directory entry are loaded as one word; a shorter name (a prefix of
+// the tables) byte by byte.
+constexpr uint64_t lump_name_bytes(std::string_view name) {
     uint64_t word = 0;
+    if (!std::is_constant_evaluated() && name.size() >= LUMP_NAME_LENGTH) {
+        static_assert(sizeof word == LUMP_NAME_LENGTH);
+        std::memcpy(&word, name.data(), sizeof word);
+        if constexpr (std::endian::native == std::endian::big) {
+            word = __builtin_bswap64(word);
+        }
+        return word;
+    }
     for (size_t i = 0; i < name.size() && i < LUMP_NAME_LENGTH; ++i) {
         word |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
     }
+    return word;
+}
+
+constexpr uint64_t lump_name_word(std::string_view name) {
+    constexpr uint64_t ONES = 0x0101010101010101u;
+    constexpr uint64_t HIGH_BITS = 0x8080808080808080u;
+    uint64_t word = lump_name_bytes(name);
     // The lowest byte the subtraction marks is the first NUL; marks above it may be false.
     uint64_t nul_bytes = (word - ONES) & ~word & HIGH_BITS;
     if (nul_bytes != 0) {

@@ -5,30 +5,49 @@
 #include "run/wad_records.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 namespace {
 
 // A record, its key and its place before the sort, so that equal keys keep their order.
-// The key of the sort by description is what the page shows.
+// The key of the sort by description is what the page shows. Its bytes are held as
+// numbers whose order is that of the bytes compared as unsigned values, first to last, so
+// that the sort compares numbers, not texts.
 struct SortEntry {
+    uint64_t key_start;
+    uint64_t key_rest;
     WadRecord* record;
-    const char* key;
     int16_t place;
 };
 
-size_t key_length() {
-    return program_state.sort_by_name != 0 ? SHORT_NAME_LENGTH : DESCRIPTION_LENGTH;
+uint64_t as_ordered_number(const char* bytes) {
+    uint64_t number = 0;
+    for (size_t i = 0; i < sizeof number; ++i) {
+        number = number << 8 | static_cast<unsigned char>(bytes[i]);
+    }
+    return number;
 }
 
-const char* sort_key(WadRecord* record) {
-    return program_state.sort_by_name != 0 ? record->short_name : shown_description(record);
+// Both keys are whole numbers of eight bytes long.
+static_assert(SHORT_NAME_LENGTH == 8 && DESCRIPTION_LENGTH == 16);
+
+SortEntry sort_entry(WadRecord* record, int16_t place) {
+    if (program_state.sort_by_name != 0) {
+        return {as_ordered_number(record->short_name), 0, record, place};
+    }
+    const char* key = shown_description(record);
+    return {as_ordered_number(key), as_ordered_number(key + 8), record, place};
 }
 
-// memcmp compares bytes as unsigned values, and no case is folded.
+// No case is folded.
 bool comes_before(const SortEntry& first, const SortEntry& second) {
-    int order = std::memcmp(first.key, second.key, key_length());
-    return order != 0 ? order < 0 : first.place < second.place;
+    if (first.key_start != second.key_start) {
+        return first.key_start < second.key_start;
+    }
+    if (first.key_rest != second.key_rest) {
+        return first.key_rest < second.key_rest;
+    }
+    return first.place < second.place;
 }
 
 } // namespace
@@ -42,7 +61,7 @@ void sort_wad_list() {
     WadList& list = program_state.wads;
     SortEntry entries[WAD_LIST_CAPACITY];
     for (int16_t i = 0; i < list.count; ++i) {
-        entries[i] = {list.items[i], sort_key(list.items[i]), i};
+        entries[i] = sort_entry(list.items[i], i);
     }
     std::sort(entries, entries + list.count, comes_before);
     for (int i = 0; i < list.count; ++i) {

@@ -6,7 +6,6 @@
 #include "run/program_state.h"
 #include "run/wad_records.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -65,32 +64,60 @@ void collect_wads(const WadDirRecord* entry) {
     }
 }
 
-void add_subdirectory(const WadDirRecord* parent, const char* name) {
+[[noreturn]] void too_many_directories() {
+    fatal_exit(1, "ERROR - Too many WADDIR entries, max is %d\n", WAD_DIR_LIST_CAPACITY);
+}
+
+// False when the list of directories is full.
+bool add_subdirectory(const WadDirRecord* parent, const char* name) {
     WadDirList& dirs = program_state.wad_dirs;
     if (dirs.count >= WAD_DIR_LIST_CAPACITY) {
-        fatal_exit(1, "ERROR - Too many WADDIR entries, max is %d\n", WAD_DIR_LIST_CAPACITY);
+        return false;
     }
     // Below a root the parent already ends in its backslash.
-    const char* separator = std::strcmp(parent->path, "\\") == 0 ? "" : "\\";
-    char path[PATH_TEXT_SIZE];
-    int length = std::snprintf(path, sizeof path, "%s%s%s", parent->path, separator, name);
-    if (length < 0 || length >= PATH_TEXT_SIZE) {
-        return; // no DOS path that long can be searched
+    size_t parent_length = std::strlen(parent->path);
+    size_t separator_length = std::strcmp(parent->path, "\\") == 0 ? 0 : 1;
+    size_t name_length = std::strlen(name);
+    size_t length = parent_length + separator_length + name_length;
+    if (length >= PATH_TEXT_SIZE) {
+        return true; // no DOS path that long can be searched
     }
     WadDirRecord* record = new_wad_dir_record();
     record->drive = parent->drive;
-    std::memcpy(record->path, path, static_cast<size_t>(length) + 1);
+    std::memcpy(record->path, parent->path, parent_length);
+    record->path[parent_length] = '\\';
+    std::memcpy(record->path + parent_length + separator_length, name, name_length + 1);
     record->recurse = 1;
     dirs.items[dirs.count++] = record;
+    return true;
 }
 
-void queue_subdirectories(const WadDirRecord* entry) {
+// A file "*.WAD" finds: its DOS name, which holds at most one dot, ends in that extension.
+bool has_wad_extension(const char* name) {
+    size_t length = std::strlen(name);
+    return length >= 4 && std::memcmp(name + length - 4, ".WAD", 4) == 0;
+}
+
+// One search of every name gives the WADs, in the order a search for "*.WAD" gives them
+// (names come in byte order), and the subdirectories: each name of a large directory is
+// searched once, not twice. As with a search of each kind in turn, every WAD is taken
+// before a full list of directories ends the program.
+void collect_wads_and_subdirectories(const WadDirRecord* entry) {
     DosFindData found;
+    bool directories_fit = true;
     for (bool more = dos_find_first("*.*", SUBDIRECTORY_MASK, &found); more;
          more = dos_find_next(&found)) {
-        if ((found.attributes & DOS_ATTR_DIRECTORY) != 0 && found.name[0] != '.') {
-            add_subdirectory(entry, found.name);
+        if ((found.attributes & DOS_ATTR_DIRECTORY) != 0) {
+            if (found.name[0] != '.' && directories_fit) {
+                directories_fit = add_subdirectory(entry, found.name);
+            }
+        } else if (program_state.wads.count < WAD_LIST_CAPACITY && has_wad_extension(found.name) &&
+                   is_listed_wad(entry, found)) {
+            add_wad(entry, found);
         }
+    }
+    if (!directories_fit) {
+        too_many_directories();
     }
 }
 
@@ -101,9 +128,10 @@ void scan_entry(const WadDirRecord* entry) {
     if (!is_current_directory(entry->path) && !dos_change_dir(entry->path)) {
         fatal_exit(1, "ERROR - Directory of WADDIR does not exist\n");
     }
-    collect_wads(entry);
     if (entry->recurse != 0) {
-        queue_subdirectories(entry);
+        collect_wads_and_subdirectories(entry);
+    } else {
+        collect_wads(entry);
     }
     if (have_saved) {
         dos_change_dir(saved);

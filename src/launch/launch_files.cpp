@@ -14,6 +14,10 @@ namespace {
 
 const char* const LAUNCH_FILE_ERROR = "ERROR - Cannot create file, disk full ?\n";
 
+// Each write is a call to the host; a launch file is a few dozen pieces, so they are
+// gathered and written together.
+constexpr size_t LAUNCH_WRITE_SIZE = 4096;
+
 // One launch file being written. The marks only steer the response file: a line end is
 // due before the next item, and a -WARP item has been written.
 struct LaunchWriter {
@@ -22,13 +26,34 @@ struct LaunchWriter {
     char last_char;
     bool separator_due;
     bool level_written;
+    size_t gathered_length;
+    char gathered[LAUNCH_WRITE_SIZE];
 };
+
+void write_out(LaunchWriter& writer, const char* text, size_t length) {
+    if (length > 0) {
+        writer.all_written = dos_write(writer.file, text, length) && writer.all_written;
+    }
+}
+
+void write_gathered(LaunchWriter& writer) {
+    write_out(writer, writer.gathered, writer.gathered_length);
+    writer.gathered_length = 0;
+}
 
 void put_span(LaunchWriter& writer, const char* text, size_t length) {
     if (length == 0) {
         return;
     }
-    writer.all_written = dos_write(writer.file, text, length) && writer.all_written;
+    if (length > sizeof writer.gathered - writer.gathered_length) {
+        write_gathered(writer);
+    }
+    if (length >= sizeof writer.gathered) {
+        write_out(writer, text, length);
+    } else {
+        std::memcpy(writer.gathered + writer.gathered_length, text, length);
+        writer.gathered_length += length;
+    }
     writer.last_char = text[length - 1];
 }
 
@@ -332,13 +357,19 @@ void write_response_items(LaunchWriter& writer) {
 
 // ---------------------------------------------------------------------------------------
 
-LaunchWriter start_launch_file(const char* name) {
-    return {dos_open(name, DOS_WRITE_TEXT_UNSYNCED), true, '\0', true, false};
+void start_launch_file(LaunchWriter& writer, const char* name) {
+    writer.file = dos_open(name, DOS_WRITE_TEXT_UNSYNCED);
+    writer.all_written = true;
+    writer.last_char = '\0';
+    writer.separator_due = true;
+    writer.level_written = false;
+    writer.gathered_length = 0;
 }
 
 // The platform keeps the old file whole unless every byte was written and the close
 // succeeded, so a failure here never leaves a short launch file behind.
 void finish_launch_file(LaunchWriter& writer) {
+    write_gathered(writer);
     bool closed = dos_close(writer.file);
     if (!writer.all_written || !closed) {
         fatal_exit(1, "%s", LAUNCH_FILE_ERROR);
@@ -351,12 +382,14 @@ void finish_launch_file(LaunchWriter& writer) {
 // the other: the platform holds quit signals from the first write to the last, so the two
 // files always stay a pair. START.BAT stays written when START.OPT cannot be created.
 void write_launch_files() {
-    LaunchWriter batch = start_launch_file(LAUNCH_BATCH_NAME);
+    LaunchWriter batch;
+    start_launch_file(batch, LAUNCH_BATCH_NAME);
     if (batch.file == nullptr) {
         fatal_exit(1, "%s", LAUNCH_FILE_ERROR);
     }
     write_batch_lines(batch);
-    LaunchWriter response = start_launch_file(LAUNCH_RESPONSE_NAME);
+    LaunchWriter response;
+    start_launch_file(response, LAUNCH_RESPONSE_NAME);
     if (response.file == nullptr) {
         finish_launch_file(batch);
         fatal_exit(1, "%s", LAUNCH_FILE_ERROR);

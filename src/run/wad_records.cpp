@@ -1,5 +1,6 @@
 #include "run/wad_records.h"
 
+#include "platform/platform.h"
 #include "run/fatal_exit.h"
 #include "run/program_state.h"
 
@@ -39,26 +40,28 @@ void derive_short_name(WadRecord* record) {
 
 namespace {
 
-bool is_map_number(int number) {
-    return number >= MAP_NUMBER_FIRST && number <= MAP_NUMBER_LAST;
-}
-
-// Each word of map bits starts at a multiple of 32 maps.
-uint32_t map_bit(int number) {
-    return 1u << ((number - 1) % 32);
-}
-
-uint32_t map_word(const WadRecord* record, int number) {
-    return number <= 32   ? record->maps_01_32
-           : number <= 64 ? record->maps_33_64
-           : number <= 96 ? record->maps_65_96
-                          : record->maps_97_112;
+// The catalogue compares names by the thousand, and mostly a name with its own bytes, as a
+// line the program wrote holds them: those are taken as equal before the case is folded.
+int compare_names(const char* first, const char* second) {
+    return std::strcmp(first, second) == 0 ? 0 : compare_ignoring_case(first, second);
 }
 
 } // namespace
 
-bool has_map(const WadRecord* record, int number) {
-    return is_map_number(number) && (map_word(record, number) & map_bit(number)) != 0;
+int compare_wad_directories(const WadRecord& first, const WadRecord& second) {
+    if (first.drive != second.drive) {
+        return first.drive < second.drive ? -1 : 1;
+    }
+    return compare_names(first.directory, second.directory);
+}
+
+int compare_wad_locations(const WadRecord& first, const WadRecord& second) {
+    int order = compare_wad_directories(first, second);
+    return order != 0 ? order : compare_names(first.file_name, second.file_name);
+}
+
+bool same_wad_location(const WadRecord& first, const WadRecord& second) {
+    return compare_wad_locations(first, second) == 0;
 }
 
 bool has_any_map(const WadRecord* record) {

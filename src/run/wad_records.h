@@ -89,13 +89,43 @@ struct AutoIncludeList {
 WadRecord* new_wad_record();
 WadDirRecord* new_wad_dir_record();
 
+// Orders records by drive, then directory ignoring case; 0 when both lie in one directory.
+int compare_wad_directories(const WadRecord& first, const WadRecord& second);
+
+// Orders records by drive, directory and file name ignoring case; 0 when both name one
+// file.
+int compare_wad_locations(const WadRecord& first, const WadRecord& second);
+
+// Whether both name one file, as compare_wad_locations says.
+bool same_wad_location(const WadRecord& first, const WadRecord& second);
+
 // short_name from file_name: the name without its last four characters, at most 8 of
 // them, padded with spaces to 8.
 void derive_short_name(WadRecord* record);
 
 // The map bits of a record. A number outside MAP_NUMBER_FIRST to MAP_NUMBER_LAST is no
-// map: add_map ignores it and has_map is false for it.
-bool has_map(const WadRecord* record, int number);
+// map: add_map ignores it and has_map is false for it. Each summary asks for every map
+// number, so the reading is inline.
+inline bool is_map_number(int number) {
+    return number >= MAP_NUMBER_FIRST && number <= MAP_NUMBER_LAST;
+}
+
+// Each word of map bits starts at a multiple of 32 maps.
+inline uint32_t map_bit(int number) {
+    return 1u << ((number - 1) % 32);
+}
+
+inline uint32_t map_word(const WadRecord* record, int number) {
+    return number <= 32   ? record->maps_01_32
+           : number <= 64 ? record->maps_33_64
+           : number <= 96 ? record->maps_65_96
+                          : record->maps_97_112;
+}
+
+inline bool has_map(const WadRecord* record, int number) {
+    return is_map_number(number) && (map_word(record, number) & map_bit(number)) != 0;
+}
+
 bool has_any_map(const WadRecord* record);
 void add_map(WadRecord* record, int number);
 // Adds every map of from to into.

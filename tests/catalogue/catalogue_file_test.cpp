@@ -141,12 +141,15 @@ TEST_F(Catalogue, EachLineBecomesARecordWithoutTheSearch) {
          "0 . B.WAD two\r\n",
          {"0 . A.WAD [one             ]"}},
         {"drive tokens: leading number modulo 256 as a signed byte",
-         "C: . A.WAD a\n3x . B.WAD b\n259 . C.WAD c\n-1 . D.WAD d\n255 . E.WAD e\n"
-         "+4 . F.WAD f\n4294967301 . G.WAD g\n- . H.WAD h\n",
+         std::string("C: . A.WAD a\n3x . B.WAD b\n259 . C.WAD c\n-1 . D.WAD d\n255 . E.WAD e\n"
+                     "+4 . F.WAD f\n4294967301 . G.WAD g\n- . H.WAD h\n") +
+             // Cut to 255 characters like any long token: 3 * 10^254 is 0 modulo 256.
+             "3" + std::string(254, '0') + "5 . I.WAD i\n",
          {"0 . A.WAD [a               ]", "3 . B.WAD [b               ]",
           "3 . C.WAD [c               ]", "-1 . D.WAD [d               ]",
           "-1 . E.WAD [e               ]", "4 . F.WAD [f               ]",
-          "5 . G.WAD [g               ]", "0 . H.WAD [h               ]"}},
+          "5 . G.WAD [g               ]", "0 . H.WAD [h               ]",
+          "0 . I.WAD [i               ]"}},
         {"the description is converted",
          "0 . A.WAD -         s\r\n0 . B.WAD Sounds\r\n",
          {"0 . A.WAD [sounds          ]", "0 . B.WAD [Sounds          ]"}},
@@ -314,6 +317,14 @@ TEST_F(Catalogue, WrittenDescriptionsAreWhatReadingTheFileBackGives) {
                 << c.name << ", no_full_name " << int{no_full_name};
         }
     }
+    // Both ways agree with what the file says: the line of the second run describes the
+    // first record of its file; the record of that run keeps what writing gave it.
+    const std::vector<std::string> described = {"0 WADS A.WAD [sounds          ]",
+                                                "0 X B.WAD [music           ]",
+                                                "0 wads A.WAD [sounds          ]"};
+    program_state.no_full_name = 0;
+    EXPECT_EQ(run(cases[1], take_written_descriptions), described);
+    EXPECT_EQ(run(cases[1], read_catalogue), described);
 }
 
 // A list as the scan makes it (each directory's files in a row, their names rising, no

@@ -63,6 +63,8 @@ TEST(ContentSummary, MapListsLettersAndWords) {
         {{12}, 0, "M12       "},
         {{31, 32, 33, 34}, 0, "M31-34    "},
         {{64, 65}, 0, "M64-65    "},
+        {maps_from_to(1, 64), 0, "M01-64    "},
+        {maps_from_to(60, 99), 0, "M60-99    "},
         {{96, 97}, CONTENT_DEMOS, "M96-97    d"},
         {{99, 100, 101}, 0, "M99       "},
         {{100, 112}, CONTENT_PALETTE | CONTENT_GRAPHICS, "          cg"},

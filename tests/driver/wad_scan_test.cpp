@@ -80,6 +80,24 @@ TEST_F(WadScan, RecursionIsBreadthFirstAndReachesEveryLevel) {
                        "0 .\\A\\C\\D V.WAD\n");
 }
 
+// A recursive entry finds its WADs and its subdirectories with one search of every name;
+// it must take the WADs a search for "*.WAD" takes, as an entry without recursion does.
+TEST_F(WadScan, ARecursiveEntryTakesTheWadsASearchForWadsFinds) {
+    for (const char* name : {"plain.wad", "Long Name.wad", "x.wadx", "two.dots.wad", "noext",
+                             "xwad", "wad", "a.wa", ".wad", "Zed.Wad", "trailing.wad.", "B.WAD"}) {
+        write_file(drives.c / "ODD" / name, EMPTY_WAD);
+    }
+    fs::create_directories(drives.c / "ODD" / "DIR.WAD");
+    write_file(drives.c / "ODD" / "DIR.WAD" / "IN.WAD", EMPTY_WAD);
+    RunResult flat = rescan("WADDIR \\ODD\n");
+    ASSERT_EQ(flat.exit_code, 0) << flat.err;
+    std::string flat_lines = found();
+    RunResult deep = rescan("WADDIR \\ODD /S\n");
+    ASSERT_EQ(deep.exit_code, 0) << deep.err;
+    EXPECT_EQ(found(), flat_lines + "0 \\ODD\\DIR.WAD IN.WAD\n");
+    EXPECT_NE(flat_lines.find("0 \\ODD PLAIN.WAD\n"), std::string::npos) << flat_lines;
+}
+
 TEST_F(WadScan, BelowARootSubdirectoriesHaveOneBackslash) {
     write_file(drives.d / "A.WAD", EMPTY_WAD);
     write_file(drives.d / "SUB" / "B.WAD", EMPTY_WAD);
