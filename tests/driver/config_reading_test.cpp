@@ -1,4 +1,5 @@
-// The configuration file read through the platform: tokens, keywords and their messages.
+// The configuration file as the start-up reads it through the platform: tokens, keywords and
+// the messages a fault ends the program with.
 #include "config/config_file.h"
 
 #include "driver/startup.h"
