@@ -10,6 +10,8 @@
 #include "platform/screens/sdl_display.h"
 #include "platform/screens/terminal_display.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <climits>
@@ -249,6 +251,30 @@ MachineSettings read_settings(const DisplayChoice** display) {
     return settings;
 }
 
+// A listing of a large directory, its searches' matches and the table of files seen grow
+// to megabytes and are given back and taken again many times in one start. Each page the
+// kernel hands out costs a fault on first touch (at 100,000 files about 5,000 of them, a
+// fifth of the time spent beyond listing the names). So freed memory stays in the heap for
+// the next request instead of going back to the kernel (glibc would map each large block
+// anew and unmap it when freed), the heap grows in large steps, and its first step is
+// backed by huge pages where the host allows them (one fault for 2 MB).
+void keep_freed_memory() {
+    constexpr int LARGEST_MAPPED_ALONE = 32 << 20;
+    constexpr int KEPT_FREE_AT_TOP = 256 << 20;
+    constexpr int HEAP_STEP = 64 << 20;
+    constexpr uintptr_t HUGE_PAGE = 2 << 20;
+    mallopt(M_MMAP_THRESHOLD, LARGEST_MAPPED_ALONE);
+    mallopt(M_TRIM_THRESHOLD, KEPT_FREE_AT_TOP);
+    mallopt(M_TOP_PAD, HEAP_STEP);
+    void* step = std::malloc(HUGE_PAGE);
+    uintptr_t from = (reinterpret_cast<uintptr_t>(step) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+    std::free(step);
+    if (step != nullptr && from < end) {
+        madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+    }
+}
+
 void start_drives() {
     std::string error;
     if (!host_drives_start(std::getenv("VELMORA_DRIVES"), error)) {
@@ -271,6 +297,7 @@ void platform_start() {
     // Before anything else: a quit signal from the first moment on ends the program as the
     // screen has it end, not half way through its start.
     quit_signals_catch();
+    keep_freed_memory();
     chosen_backend = &NO_DISPLAY_BACKEND;
     const DisplayChoice* display = nullptr;
     MachineSettings settings = read_settings(&display);
