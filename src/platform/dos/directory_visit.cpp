@@ -12,12 +12,13 @@ bool visit_for_search(DirectoryVisit& visit, int dir_fd) {
         return true;
     }
     visit = DirectoryVisit{};
+    timespec looked_at = settle_clock();
     visit.listing = listing_now(dir_fd, info);
     if (visit.listing == nullptr) {
         return false;
     }
     visit.looked_up.resize(visit.listing->entries.size());
-    visit.valid = has_settled(info);
+    visit.valid = has_settled(info, looked_at);
     visit.device = info.st_dev;
     visit.inode = info.st_ino;
     visit.modified = info.st_mtim;

@@ -211,19 +211,26 @@ void share_directory(WalkedDir& dir, SharedFd handle) {
     dir.fd = dir.shared->fd;
 }
 
+// The walked directory as a step from it looks at it: its fstat, and the settle clock read
+// after it, before any look at its entries.
+struct StepFrom {
+    struct stat info;
+    timespec looked_at;
+};
+
+bool look_at(const WalkedDir& dir, StepFrom& from) {
+    if (fstat(dir.fd, &from.info) != 0) {
+        return false;
+    }
+    from.looked_at = settle_clock();
+    return true;
+}
+
 // Steps into the subdirectory host_name of the walked one, through a kept handle where one
 // still leads there.
-bool enter_subdirectory(WalkedDir& dir, const std::string& host_name,
-                        const std::optional<struct stat>& look = std::nullopt,
-                        const struct stat* parent = nullptr) {
-    struct stat info;
-    if (parent == nullptr) {
-        if (fstat(dir.fd, &info) != 0) {
-            return false;
-        }
-        parent = &info;
-    }
-    SharedFd next = subdirectory(dir.fd, *parent, host_name, look);
+bool enter_subdirectory(WalkedDir& dir, const StepFrom& from, const std::string& host_name,
+                        const std::optional<struct stat>& look = std::nullopt) {
+    SharedFd next = subdirectory(dir.fd, from.info, from.looked_at, host_name, look);
     if (next == nullptr) {
         return false;
     }
@@ -238,7 +245,8 @@ bool reopen_steps(const HostDrive& drive, WalkedDir& dir) {
     dir.shared = nullptr;
     dir.fd = drive.root_fd.fd;
     return std::all_of(dir.steps.begin(), dir.steps.end(), [&](const PathStep& step) {
-        return enter_subdirectory(dir, step.host_name);
+        StepFrom from;
+        return look_at(dir, from) && enter_subdirectory(dir, from, step.host_name);
     });
 }
 
@@ -256,10 +264,10 @@ bool step_into(const HostDrive& drive, WalkedDir& dir, const std::string& name) 
         return reopen_steps(drive, dir);
     }
     DosNamedEntry found;
-    struct stat parent;
+    StepFrom from;
     std::optional<struct stat> look;
-    if (fstat(dir.fd, &parent) != 0 || !find_entry(dir.fd, parent, name, found, &look) ||
-        !found.is_directory || !enter_subdirectory(dir, found.host_name, look, &parent)) {
+    if (!look_at(dir, from) || !find_entry(dir.fd, from.info, name, found, &look) ||
+        !found.is_directory || !enter_subdirectory(dir, from, found.host_name, look)) {
         return false;
     }
     dir.steps.push_back({found.host_name, found.dos_name});
@@ -407,6 +415,7 @@ bool parse_drive_pair(std::string_view pair, const std::string& host_cwd, std::s
     drive.device = info.st_dev;
     drive.inode = info.st_ino;
     drive.mapped = true;
+    learn_file_system(drive.root_fd.fd, info.st_dev);
     return true;
 }
 

@@ -5,7 +5,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +62,39 @@ struct KeptListings {
 };
 
 KeptListings listings;
+
+// The devices of the drives' roots whose file system stamps a change with the host's clock
+// as it reads at that moment, to the nanosecond: the local ones listed below. A network
+// file system takes its times from another clock, a FUSE one from its program.
+std::vector<dev_t> stamping_devices;
+
+bool stamps_from_host_clock(const struct statfs& info) {
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3, which stamp in seconds only
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A change after a look at a directory is stamped no earlier than the host's clock read
+// before the look: a time before that reading cannot be the stamp of a later change, where
+// the stamp is the clock's reading to the nanosecond (a stamp with no nanoseconds is one
+// of whole seconds, or one set by a program). Elsewhere a change in the same clock tick as
+// the last one may leave the time as it was, so the time must be two seconds old.
+bool time_has_settled(dev_t device, const timespec& time, const timespec& looked_at) {
+    if (looked_at.tv_sec - time.tv_sec >= HOST_LISTING_SETTLE_SECONDS) {
+        return true;
+    }
+    bool stamped_now =
+        time.tv_nsec != 0 && std::find(stamping_devices.begin(), stamping_devices.end(), device) !=
+                                 stamping_devices.end();
+    return stamped_now && (time.tv_sec < looked_at.tv_sec ||
+                           (time.tv_sec == looked_at.tv_sec && time.tv_nsec < looked_at.tv_nsec));
+}
 
 enum HostEntryKind : uint8_t {
     HOST_ENTRY_HIDDEN, // not a regular file or directory, or a link leaving the drives
@@ -217,8 +252,9 @@ void forget_oldest_listing() {
     }
 }
 
-void remember_listing(const struct stat& info, time_t read_at, const ListingView& listing) {
-    if (read_at - info.st_mtim.tv_sec < HOST_LISTING_SETTLE_SECONDS) {
+void remember_listing(const struct stat& info, const timespec& read_at,
+                      const ListingView& listing) {
+    if (!has_settled(info, read_at)) {
         return;
     }
     DirectoryKey key{info.st_dev, info.st_ino};
@@ -242,7 +278,7 @@ ListingView listing_now(int dir_fd, const struct stat& info) {
     if (const CachedListing* cached = cached_listing(info)) {
         return cached->listing;
     }
-    time_t read_at = std::time(nullptr);
+    timespec read_at = settle_clock();
     auto listing = std::make_shared<DosListing>();
     if (!read_listing(dir_fd, info, *listing)) {
         return nullptr;
@@ -282,14 +318,28 @@ bool find_plain_name(int dir_fd, std::string_view dos_name, DosNamedEntry& found
 
 } // namespace
 
-bool has_settled(const struct stat& info) {
-    return std::time(nullptr) - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS;
+timespec settle_clock() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
 }
 
-bool has_settled_wholly(const struct stat& info) {
-    time_t now = std::time(nullptr);
-    return now - info.st_mtim.tv_sec >= HOST_LISTING_SETTLE_SECONDS &&
-           now - info.st_ctim.tv_sec >= HOST_LISTING_SETTLE_SECONDS;
+void learn_file_system(int dir_fd, dev_t device) {
+    struct statfs info;
+    if (fstatfs(dir_fd, &info) == 0 && stamps_from_host_clock(info) &&
+        std::find(stamping_devices.begin(), stamping_devices.end(), device) ==
+            stamping_devices.end()) {
+        stamping_devices.push_back(device);
+    }
+}
+
+bool has_settled(const struct stat& info, const timespec& looked_at) {
+    return time_has_settled(info.st_dev, info.st_mtim, looked_at);
+}
+
+bool has_settled_wholly(const struct stat& info, const timespec& looked_at) {
+    return time_has_settled(info.st_dev, info.st_mtim, looked_at) &&
+           time_has_settled(info.st_dev, info.st_ctim, looked_at);
 }
 
 bool same_time(const timespec& a, const timespec& b) {
@@ -325,7 +375,7 @@ bool find_entry(int dir_fd, const struct stat& info, std::string_view component,
     // A directory that has settled is named once and kept: a scan walks through the same
     // parents again for every directory below them. One still changing is named whole only
     // for an alias, or a name that several host names match.
-    bool named_whole = cached_listing(info) != nullptr || has_settled(info);
+    bool named_whole = cached_listing(info) != nullptr || has_settled(info, settle_clock());
     struct stat look;
     if (!named_whole && std::strchr(found.dos_name, '~') == nullptr &&
         find_plain_name(dir_fd, found.dos_name, found, look)) {
@@ -346,4 +396,5 @@ bool find_entry(int dir_fd, const struct stat& info, std::string_view component,
 
 void forget_listings() {
     listings = KeptListings{};
+    stamping_devices.clear();
 }

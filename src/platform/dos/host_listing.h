@@ -14,13 +14,23 @@
 #include <string_view>
 #include <vector>
 
-// The directory was last changed long enough ago that a change in the same clock tick as
-// a reading would have shown in its modification time.
-bool has_settled(const struct stat& info);
+// The host's clock as the file systems read it to stamp a change (its coarse reading).
+timespec settle_clock();
+
+// Notes the file system of a drive's root (dir_fd, on device): whether it stamps changes
+// with that clock to the nanosecond. Forgotten with the listings.
+void learn_file_system(int dir_fd, dev_t device);
+
+// The directory was last changed long enough before looked_at, the settle clock read
+// before a look at the directory, that any change after the look shows in its
+// modification time: a time before that reading on a file system of a drive's root that
+// stamps changes to the nanosecond, else two seconds before it, since a change in the same
+// clock tick as a reading may leave the time as it was.
+bool has_settled(const struct stat& info, const timespec& looked_at);
 
 // The same for both its times: its status time changes with its names as well, and no
 // program can set it back.
-bool has_settled_wholly(const struct stat& info);
+bool has_settled_wholly(const struct stat& info, const timespec& looked_at);
 
 bool same_time(const timespec& a, const timespec& b);
 

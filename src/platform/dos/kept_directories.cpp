@@ -56,10 +56,10 @@ struct KeptDirectories {
 
 KeptDirectories kept;
 
-void note_parent(KeptDirectory& directory, const struct stat& parent) {
+void note_parent(KeptDirectory& directory, const struct stat& parent, const timespec& looked_at) {
     directory.parent_modified = parent.st_mtim;
     directory.parent_changed = parent.st_ctim;
-    directory.parent_settled = has_settled_wholly(parent);
+    directory.parent_settled = has_settled_wholly(parent, looked_at);
 }
 
 bool parent_unchanged(const KeptDirectory& directory, const struct stat& parent) {
@@ -94,28 +94,28 @@ void forget_least_used() {
     kept.handles.erase(least);
 }
 
-SharedFd keep(KeptKey key, HostFd opened, const struct stat& parent) {
+SharedFd keep(KeptKey key, HostFd opened, const struct stat& parent, const timespec& looked_at) {
     if (kept.handles.size() >= KEPT_DIRECTORY_LIMIT) {
         forget_least_used();
     }
     KeptDirectory& directory = kept.handles[std::move(key)];
     directory.fd = std::make_shared<const HostFd>(std::move(opened));
-    note_parent(directory, parent);
+    note_parent(directory, parent, looked_at);
     directory.last_use = ++kept.uses;
     return directory.fd;
 }
 
 } // namespace
 
-SharedFd subdirectory(int parent_fd, const struct stat& parent, const std::string& host_name,
-                      const std::optional<struct stat>& look) {
+SharedFd subdirectory(int parent_fd, const struct stat& parent, const timespec& looked_at,
+                      const std::string& host_name, const std::optional<struct stat>& look) {
     KeptKey key{parent.st_dev, parent.st_ino, host_name};
     auto found = kept.handles.find(key);
     if (found != kept.handles.end()) {
         KeptDirectory& directory = found->second;
         if (parent_unchanged(directory, parent) ||
             entry_is_kept(parent_fd, host_name, directory, look)) {
-            note_parent(directory, parent);
+            note_parent(directory, parent, looked_at);
             directory.last_use = ++kept.uses;
             return directory.fd;
         }
@@ -129,7 +129,7 @@ SharedFd subdirectory(int parent_fd, const struct stat& parent, const std::strin
     if (through_link) {
         return std::make_shared<const HostFd>(std::move(opened));
     }
-    return keep(std::move(key), std::move(opened), parent);
+    return keep(std::move(key), std::move(opened), parent, looked_at);
 }
 
 void forget_kept_directories() {

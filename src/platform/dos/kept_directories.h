@@ -14,10 +14,11 @@
 #include <string>
 
 // The subdirectory host_name of parent_fd, whose fstat is parent, as open_directory opens
-// it. look, when given, is the entry's own look (no link followed), taken just now.
-// nullptr when it cannot be opened.
-SharedFd subdirectory(int parent_fd, const struct stat& parent, const std::string& host_name,
-                      const std::optional<struct stat>& look);
+// it. looked_at is the settle clock read after that fstat, before any look at the entry;
+// look, when given, is the entry's own look (no link followed), taken since. nullptr when
+// it cannot be opened.
+SharedFd subdirectory(int parent_fd, const struct stat& parent, const timespec& looked_at,
+                      const std::string& host_name, const std::optional<struct stat>& look);
 
 // Closes every kept handle, for a fresh machine.
 void forget_kept_directories();
