@@ -413,6 +413,88 @@ TEST_F(HostDrivesTest, DirectoriesChangedOnTheHostBetweenVisitsAreReachedAsTheyA
     }
 }
 
+// What a walk reaches after the host changed the tree just after the walk before, within
+// the same second, as a fresh machine (which keeps nothing) reaches it: a few clock ticks
+// after the tree was made, its directories' names are kept already. Each case walks
+// C:\TOPn\<path> once, changes the tree, and walks again.
+TEST_F(HostDrivesTest, TreesChangedJustAfterAWalkAreWalkedAsAFreshMachineWalksThem) {
+    struct Case {
+        const char* what;
+        const char* path;
+        void (*change)(const fs::path& top);
+    };
+    const Case cases[] = {
+        {"nothing changed", "A\\B", [](const fs::path&) {}},
+        {"the directory renamed and another made in its place", "A\\B",
+         [](const fs::path& top) {
+             fs::rename(top / "A" / "B", top / "A" / "B2");
+             make_wad_directory(top / "A" / "B", "NEW.WAD");
+         }},
+        {"the parent renamed and another made in its place", "A\\B",
+         [](const fs::path& top) {
+             fs::rename(top / "A", top / "A2");
+             make_wad_directory(top / "A" / "B", "NEW.WAD");
+         }},
+        {"the directory removed", "A\\B",
+         [](const fs::path& top) { fs::remove_all(top / "A" / "B"); }},
+        {"the directory replaced by a file", "A\\B",
+         [](const fs::path& top) {
+             fs::remove_all(top / "A" / "B");
+             write_file(top / "A" / "B", "file");
+         }},
+        {"a second host name read as the same DOS name", "A\\B",
+         [](const fs::path& top) { make_wad_directory(top / "A" / "b", "SECOND.WAD"); }},
+        {"a long name beside the aliased one", "A\\MYWADS~1",
+         [](const fs::path& top) { make_wad_directory(top / "A" / "My Wads Two", "TWO.WAD"); }},
+        {"the aliased one renamed and another long name made", "A\\MYWADS~1",
+         [](const fs::path& top) {
+             fs::rename(top / "A" / "My Wads", top / "A" / "Other Wads");
+             make_wad_directory(top / "A" / "My Wads Three", "THREE.WAD");
+         }},
+        {"a link to a directory on another drive in the directory's place", "A\\B",
+         [](const fs::path& top) {
+             fs::rename(top / "A" / "B", top / "A" / "B2");
+             fs::create_directory_symlink(top.parent_path().parent_path() / "d", top / "A" / "B");
+         }},
+    };
+    auto top = [&](size_t i) { return drives.c / ("TOP" + std::to_string(i)); };
+    auto path = [](size_t i, const Case& c) {
+        return "C:\\TOP" + std::to_string(i) + "\\" + c.path;
+    };
+    // What a walk of each case's path reaches: the WADs found there, or "none".
+    auto reached = [&]() {
+        std::vector<Names> all;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            bool entered = dos_change_dir(path(i, cases[i]).c_str());
+            all.push_back(entered ? found("*.WAD", 0x27) : Names{"none"});
+            EXPECT_TRUE(dos_change_dir("C:\\"));
+        }
+        return all;
+    };
+    make_wad_directory(drives.d, "ON_D.WAD");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        make_wad_directory(top(i) / "A" / "B", "OLD.WAD");
+        make_wad_directory(top(i) / "A" / "My Wads", "MY.WAD");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    start_on_c();
+    for (const Names& before : reached()) {
+        ASSERT_TRUE(before == Names{"OLD.WAD"} || before == Names{"MY.WAD"});
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        cases[i].change(top(i));
+    }
+    std::vector<Names> walked = reached();
+    start_on_c();
+    std::vector<Names> fresh = reached();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(walked[i], fresh[i]) << cases[i].what;
+    }
+    EXPECT_EQ(walked[0], Names{"OLD.WAD"});
+    EXPECT_EQ(walked[1], Names{"NEW.WAD"});
+    EXPECT_EQ(walked[3], Names{"none"});
+}
+
 // The names a search saw serve the opens that follow it; a file renamed or added on the
 // host since is still found under its DOS name.
 TEST_F(HostDrivesTest, OpensAfterASearchFollowChangesMadeOnTheHost) {
