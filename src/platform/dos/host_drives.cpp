@@ -152,7 +152,8 @@ namespace {
 struct DosPath {
     int drive = 0;
     bool absolute = false;
-    std::vector<std::string> components; // empty ones (doubled backslashes) left out
+    // Views into the path's text, empty ones (doubled backslashes) left out.
+    std::vector<std::string_view> components;
 };
 
 HostDrive* mapped_drive(int drive) {
@@ -252,7 +253,7 @@ bool reopen_steps(const HostDrive& drive, WalkedDir& dir) {
 
 // Takes one step from a directory: ".", "..", or into a subdirectory. Above the root
 // ".." fails, so that no path leaves its drive.
-bool step_into(const HostDrive& drive, WalkedDir& dir, const std::string& name) {
+bool step_into(const HostDrive& drive, WalkedDir& dir, std::string_view name) {
     if (name == ".") {
         return true;
     }
@@ -270,7 +271,7 @@ bool step_into(const HostDrive& drive, WalkedDir& dir, const std::string& name) 
         !found.is_directory || !enter_subdirectory(dir, from, found.host_name, look)) {
         return false;
     }
-    dir.steps.push_back({found.host_name, found.dos_name});
+    dir.steps.push_back({std::move(found.host_name), found.dos_name});
     return true;
 }
 
@@ -287,6 +288,7 @@ bool walk_directories(const DosPath& path, size_t count, WalkedDir& dir) {
         dir.shared = drive.current_fd;
         dir.fd = current_handle(drive);
     }
+    dir.steps.reserve(dir.steps.size() + count);
     for (size_t i = 0; i < count; ++i) {
         if (!step_into(drive, dir, path.components[i])) {
             return false;
@@ -338,7 +340,7 @@ bool resolve_path(const char* dos_path, HostEntry& entry, bool from_visit) {
     }
     WalkedDir dir;
     size_t count = path.components.size();
-    const std::string last = count > 0 ? path.components.back() : ".";
+    const std::string last(count > 0 ? path.components.back() : ".");
     if (last == "." || last == "..") {
         if (!walk_directories(path, count, dir)) {
             return false;
