@@ -28,7 +28,8 @@ namespace {
 // that a scan of a deep tree does not name each parent again for every child it enters.
 constexpr size_t HOST_LISTING_LIMIT = 512;
 // A directory changed in the same clock tick as it was read would keep its modification
-// time, so only a listing read this long after the last change is kept.
+// time, so where the ticks are not known to be the host clock's, only a listing read this
+// long after the last change is kept.
 constexpr time_t HOST_LISTING_SETTLE_SECONDS = 2;
 // Directory entries are read in pieces of this size, a few hundred names each.
 constexpr size_t HOST_DIRENT_BUFFER_SIZE = 32768;
@@ -70,7 +71,7 @@ std::vector<dev_t> stamping_devices;
 
 bool stamps_from_host_clock(const struct statfs& info) {
     switch (static_cast<unsigned long>(info.f_type)) {
-    case EXT4_SUPER_MAGIC: // also ext2 and ext3, which stamp in seconds only
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3; with small inodes only whole seconds
     case XFS_SUPER_MAGIC:
     case BTRFS_SUPER_MAGIC:
     case TMPFS_MAGIC:
