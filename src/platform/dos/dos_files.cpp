@@ -36,7 +36,6 @@ struct DosFile {
     // Where the next read from the host file starts: reads name their position, so a seek
     // costs no call to the host.
     off_t read_offset = 0;
-    off_t buffer_offset = 0; // where the buffered bytes stand in the file
     // Writing goes to a temporary file beside the target in the same directory, renamed
     // into place through that directory's handle on close.
     HostFd dir;
@@ -84,7 +83,6 @@ bool fill_buffer(DosFile* file) {
             return false;
         }
     }
-    file->buffer_offset = file->read_offset;
     ssize_t got = read_at(file, file->buffer.get(), DOS_READ_BUFFER_SIZE);
     file->buffer_position = 0;
     file->buffer_length = got > 0 ? static_cast<size_t>(got) : 0;
@@ -378,15 +376,7 @@ bool dos_seek(DosFile* file, uint32_t offset) {
         return false;
     }
     file->at_end = false;
-    // A lump directory that the header's read holds already is taken from the buffer.
-    off_t target = static_cast<off_t>(offset);
-    if (target >= file->buffer_offset &&
-        target <= file->buffer_offset + static_cast<off_t>(file->buffer_length)) {
-        file->buffer_position = static_cast<size_t>(target - file->buffer_offset);
-        file->read_offset = file->buffer_offset + static_cast<off_t>(file->buffer_length);
-        return true;
-    }
-    file->read_offset = target;
+    file->read_offset = static_cast<off_t>(offset);
     file->buffer_length = 0;
     file->buffer_position = 0;
     return true;
