@@ -27,8 +27,8 @@ constexpr size_t DOS_PRINTF_BUFFER_SIZE = 512;
 struct DosFile {
     DosOpenMode mode = DOS_READ_BINARY;
     int fd = -1;
-    // Made at the first byte read through it: a file read in large pieces (a WAD's header
-    // and lump directory) never needs it.
+    // A text file's is made when it is opened, a binary file's at its first byte read
+    // through it: one read in pieces (a WAD's header and lump directory) never needs it.
     std::unique_ptr<unsigned char[]> buffer;
     size_t buffer_length = 0;
     size_t buffer_position = 0;
@@ -72,16 +72,19 @@ ssize_t read_at(DosFile* file, unsigned char* out, size_t size) {
     return got;
 }
 
-bool fill_buffer(DosFile* file) {
-    if (file->at_end) {
-        return false;
-    }
+bool make_buffer(DosFile* file) {
     if (file->buffer == nullptr) {
         file->buffer.reset(new (std::nothrow) unsigned char[DOS_READ_BUFFER_SIZE]);
-        if (file->buffer == nullptr) {
-            file->at_end = true;
-            return false;
-        }
+    }
+    return file->buffer != nullptr;
+}
+
+// A binary file's byte reads make its buffer; without the memory they end as at a read
+// error.
+bool fill_buffer(DosFile* file) {
+    if (file->at_end || !make_buffer(file)) {
+        file->at_end = true;
+        return false;
     }
     ssize_t got = read_at(file, file->buffer.get(), DOS_READ_BUFFER_SIZE);
     file->buffer_position = 0;
@@ -194,8 +197,11 @@ DosFile* open_for_reading(const char* path, DosOpenMode mode) {
     if (fd < 0) {
         return nullptr;
     }
+    // A text file is read through its buffer only, so it gets it at once: without the
+    // memory it cannot be opened.
     DosFile* file = new (std::nothrow) DosFile;
-    if (file == nullptr) {
+    if (file == nullptr || (mode == DOS_READ_TEXT && !make_buffer(file))) {
+        delete file;
         close(fd);
         return nullptr;
     }
