@@ -212,8 +212,8 @@ void share_directory(WalkedDir& dir, SharedFd handle) {
     dir.fd = dir.shared->fd;
 }
 
-// The walked directory as a step from it looks at it: its fstat, and the settle clock read
-// after it, before any look at its entries.
+// What a step takes from the directory it leaves: its fstat, and the settle clock read
+// after it, before any look at the directory's entries.
 struct StepFrom {
     struct stat info;
     timespec looked_at;

@@ -1,7 +1,7 @@
 // Handles of the subdirectories walks have opened, kept for the run, so that a walk through
 // the same parents again opens nothing. A kept handle is handed out only where an open of
 // the name now would reach the same directory: its parent shows no change of its names
-// since the handle was opened (both its times as they were, and those a while old then),
+// since the handle was opened (both its times as they were, and those settled then),
 // or the parent's entry of that name is now the directory the handle holds. A link is
 // never kept: where it leads is looked at again on every walk, as its target may move.
 #pragma once
