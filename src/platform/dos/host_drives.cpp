@@ -80,7 +80,7 @@ struct HostDrive {
 struct HostSearch {
     int16_t id = 0;
     int dir_fd = -1;
-    SharedFd dir_shared; // holds dir_fd, unless that is a drive's root
+    SharedFd dir_shared;   // holds dir_fd, unless that is a drive's root
     int visited_drive = 0; // the drive whose current directory it searched; 0 for another
     ListingView listing;
     std::vector<uint32_t> matches; // places in the listing

@@ -37,5 +37,4 @@ std::vector<uint32_t> matching_entries(const DosListing& listing, const SearchPa
 // An entry of dir_fd's listing as DOS sees it now (attributes, size, identity); false when
 // the host holds no such file any more. seen, when not nullptr, keeps the description for
 // the visit, so each entry is described once.
-bool describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen,
-                    SearchMatch& match);
+bool describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen, SearchMatch& match);
