@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -121,15 +122,6 @@ template <typename Take> bool read_entries(int dir_fd, Take take) {
     return got == 0;
 }
 
-// The bytes of a name from the given place on, as one number that orders as the bytes do.
-uint64_t name_key(const char (&name)[DOS_NAME_SIZE], size_t from) {
-    uint64_t key = 0;
-    for (size_t i = from; i < from + sizeof key; ++i) {
-        key = key << 8 | (i < sizeof name ? static_cast<unsigned char>(name[i]) : 0u);
-    }
-    return key;
-}
-
 struct NameKey {
     uint64_t first;
     uint64_t second;
@@ -139,11 +131,16 @@ struct NameKey {
     }
 };
 
-// A name's bytes after its end are zero, so the keys order as the names do.
-NameKey key_of(const char* dos_name) {
-    char name[DOS_NAME_SIZE] = {};
-    std::memcpy(name, dos_name, strnlen(dos_name, sizeof name - 1));
-    return {name_key(name, 0), name_key(name, sizeof(uint64_t))};
+uint64_t in_byte_order(uint64_t word) {
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+}
+
+// A name's bytes as two numbers that order as the bytes do; its bytes after its end are
+// zero, so the keys order as the names do.
+NameKey key_of(const char (&dos_name)[DOS_NAME_SIZE]) {
+    uint64_t words[2] = {};
+    std::memcpy(words, dos_name, strnlen(dos_name, DOS_NAME_SIZE - 1));
+    return {in_byte_order(words[0]), in_byte_order(words[1])};
 }
 
 // The places of the entries in byte order of their names, by keys of the names' bytes,
