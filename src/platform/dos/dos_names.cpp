@@ -439,19 +439,17 @@ DosPattern dos_pattern(std::string_view pattern) {
 }
 
 // A name, unlike a pattern, holds no '*' and is in upper case already: its parts are
-// copied as they are. Every name of a directory is laid out, so it is one pass.
+// copied as they are.
 DosFcbName dos_fcb_name(const char* dos_name) {
     char laid_out[sizeof(DosFcbName)] = {};
     std::memset(laid_out, ' ', DOS_FCB_LENGTH);
-    size_t part_end = DOS_BASE_LENGTH; // where the part being copied ends
-    size_t to = 0;
-    for (size_t from = 0; from < DOS_NAME_SIZE && dos_name[from] != '\0'; ++from) {
-        if (dos_name[from] == '.' && part_end == DOS_BASE_LENGTH) {
-            to = DOS_BASE_LENGTH;
-            part_end = DOS_FCB_LENGTH;
-        } else if (to < part_end) {
-            laid_out[to++] = dos_name[from];
-        }
+    size_t length = strnlen(dos_name, DOS_NAME_SIZE);
+    const char* dot = static_cast<const char*>(std::memchr(dos_name, '.', length));
+    size_t base = dot == nullptr ? length : static_cast<size_t>(dot - dos_name);
+    std::memcpy(laid_out, dos_name, std::min(base, DOS_BASE_LENGTH));
+    if (dot != nullptr) {
+        std::memcpy(laid_out + DOS_BASE_LENGTH, dot + 1,
+                    std::min(length - base - 1, DOS_EXTENSION_LENGTH));
     }
     DosFcbName name;
     std::memcpy(name.words, laid_out, sizeof laid_out);
