@@ -70,6 +70,14 @@ std::string_view text_of(const NameBlock& block) {
     return {bytes, strnlen(bytes, sizeof block)};
 }
 
+// The bytes of a name as two numbers that order as the bytes do.
+std::pair<uint64_t, uint64_t> order_key(const NameBlock& name) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return {__builtin_bswap64(name.words[0]), __builtin_bswap64(name.words[1])};
+    }
+    return {name.words[0], name.words[1]};
+}
+
 // The upper case of a host name that is a DOS name as it is; false for any other name.
 // The base, before the only dot, has at most eight signs, the extension one to three; a
 // name may be an extension alone (".WAD"), which DOSBox opens.
@@ -140,14 +148,14 @@ std::string without_final_dot(std::string_view name) {
 // that order: the emulator's halving search goes by places, and a directory may give
 // many thousands of aliases.
 struct GivenAlias {
-    std::string name;
+    NameBlock name;
     int number = 0;
     uint32_t given_as = 0; // how many aliases came before it
 };
 
 struct AliasOrder {
     bool operator()(const GivenAlias& a, const GivenAlias& b) const {
-        return a.name != b.name ? a.name < b.name : a.given_as < b.given_as;
+        return a.name != b.name ? order_key(a.name) < order_key(b.name) : a.given_as < b.given_as;
     }
 };
 
@@ -157,16 +165,17 @@ using GivenAliases =
 
 // Orders a squeezed name against an alias by the characters before the alias's tilde.
 // A name whose base, cut to eight, is longer than the alias's base is of another family.
-int compare_with_alias(std::string_view name, std::string_view alias) {
+int compare_with_alias(std::string_view name, const NameBlock& alias_block) {
+    const char* alias = reinterpret_cast<const char*>(alias_block.words);
     size_t i = 0;
-    for (; i < alias.size() && alias[i] != '~'; ++i) {
+    for (; i < sizeof alias_block && alias[i] != '\0' && alias[i] != '~'; ++i) {
         auto a = static_cast<unsigned char>(i < name.size() ? name[i] : '\0');
         auto b = static_cast<unsigned char>(alias[i]);
         if (a != b) {
             return a < b ? -1 : 1;
         }
     }
-    if (std::min(base_length(name), DOS_BASE_LENGTH) > base_length(alias)) {
+    if (std::min(base_length(name), DOS_BASE_LENGTH) > base_length(text_of(alias_block))) {
         return static_cast<unsigned char>(name[i]) < '~' ? -1 : 1;
     }
     return 0;
@@ -198,8 +207,9 @@ int next_alias_number(const GivenAliases& given, std::string_view name) {
     return 1;
 }
 
-// A name of leading dots that does not fit as it is loses those dots.
-std::string alias_of(std::string_view name, GivenAliases& given) {
+// A name of leading dots that does not fit as it is loses those dots. The base keeps room
+// for the tilde and the number; with a number of more than seven digits there is none.
+NameBlock alias_of(std::string_view name, GivenAliases& given) {
     std::string_view work = name;
     if (!work.empty() && work[0] == '.' && !fits_as_is(work)) {
         work.remove_prefix(std::min(work.find_first_not_of('.'), work.size()));
@@ -209,15 +219,23 @@ std::string alias_of(std::string_view name, GivenAliases& given) {
     auto digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     auto digit_count = static_cast<size_t>(digits_end - digits);
     size_t room = DOS_BASE_LENGTH - std::min(DOS_BASE_LENGTH - 1, digit_count) - 1;
-    std::string alias(work.substr(0, std::min(base_length(work), room)));
-    alias += '~';
-    alias.append(digits, digit_count);
-    if (work.find('.') != std::string_view::npos) {
-        alias += work.substr(work.rfind('.'), DOS_EXTENSION_LENGTH + 1);
+    char alias[sizeof(NameBlock)] = {};
+    size_t length = std::min(base_length(work), room);
+    std::memcpy(alias, work.data(), length);
+    alias[length++] = '~';
+    std::memcpy(alias + length, digits, digit_count);
+    length += digit_count;
+    if (size_t dot = work.rfind('.'); dot != std::string_view::npos) {
+        std::string_view extension = work.substr(dot, DOS_EXTENSION_LENGTH + 1);
+        std::memcpy(alias + length, extension.data(), extension.size());
+        length += extension.size();
     }
-    alias = without_final_dot(alias);
-    given.insert({alias, number, static_cast<uint32_t>(given.size())});
-    return alias;
+    if (alias[length - 1] == '.') {
+        alias[length - 1] = '\0';
+    }
+    NameBlock block = block_of(alias);
+    given.insert({block, number, static_cast<uint32_t>(given.size())});
+    return block;
 }
 
 // The names given so far in a directory, by their place in the listing: an open-addressed
@@ -291,27 +309,18 @@ std::vector<NameBlock> emulator_names(const std::vector<DosNamedEntry>& entries,
                 plain[i] = true;
                 continue;
             }
-            name = block_of(alias_of(std::string(text_of(name)), given));
+            name = alias_of(text_of(name), given);
         } else {
             SqueezedName squeezed = squeeze(host_name);
             std::string kept = without_final_dot(squeezed.text);
             bool fits = !squeezed.had_space && fits_as_is(squeezed.text);
-            name = fits && !name_given(taken, block_of(kept))
-                       ? block_of(kept)
-                       : block_of(alias_of(squeezed.text, given));
+            name = fits && !name_given(taken, block_of(kept)) ? block_of(kept)
+                                                              : alias_of(squeezed.text, given);
         }
         bool own_name = name == own_names[0] || name == own_names[1];
         *repeated = !give_name(taken, i) || own_name || *repeated;
     }
     return names;
-}
-
-// The bytes of a name as two numbers that order as the bytes do.
-std::pair<uint64_t, uint64_t> order_key(const NameBlock& name) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return {__builtin_bswap64(name.words[0]), __builtin_bswap64(name.words[1])};
-    }
-    return {name.words[0], name.words[1]};
 }
 
 // Which entry the emulator opens by each name: a halving search through the names in byte
