@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -70,8 +69,7 @@ std::string_view text_of(const NameBlock& block) {
     return {bytes, strnlen(bytes, sizeof block)};
 }
 
-// The bytes of a name as two numbers that order as the bytes do.
-std::pair<uint64_t, uint64_t> order_key(const NameBlock& name) {
+DosNameKey order_key(const NameBlock& name) {
     if constexpr (std::endian::native == std::endian::little) {
         return {__builtin_bswap64(name.words[0]), __builtin_bswap64(name.words[1])};
     }
@@ -327,8 +325,7 @@ std::vector<NameBlock> emulator_names(const std::vector<DosNamedEntry>& entries,
 // order, with the directory's own "." and ".." among them. Of several entries with one
 // name it reaches one; the others cannot be opened.
 std::vector<bool> opened_by_name(const std::vector<NameBlock>& names) {
-    std::vector<std::pair<uint64_t, uint64_t>> keys = {order_key(block_of(".")),
-                                                       order_key(block_of(".."))};
+    std::vector<DosNameKey> keys = {order_key(block_of(".")), order_key(block_of(".."))};
     for (const NameBlock& name : names) {
         keys.push_back(order_key(name));
     }
@@ -391,6 +388,10 @@ void fcb_layout(std::string_view text, char (&out)[DOS_FCB_LENGTH]) {
 bool is_dos_name(std::string_view name) {
     NameBlock block;
     return plain_name_block(name, block);
+}
+
+DosNameKey dos_name_key(std::string_view name) {
+    return order_key(block_of(name));
 }
 
 bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]) {

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -122,37 +121,18 @@ template <typename Take> bool read_entries(int dir_fd, Take take) {
     return got == 0;
 }
 
-struct NameKey {
-    uint64_t first;
-    uint64_t second;
-
-    bool operator<(const NameKey& other) const {
-        return first != other.first ? first < other.first : second < other.second;
-    }
-};
-
-uint64_t in_byte_order(uint64_t word) {
-    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
-}
-
-// A name's bytes as two numbers that order as the bytes do; its bytes after its end are
-// zero, so the keys order as the names do.
-NameKey key_of(const char (&dos_name)[DOS_NAME_SIZE]) {
-    uint64_t words[2] = {};
-    std::memcpy(words, dos_name, strnlen(dos_name, DOS_NAME_SIZE - 1));
-    return {in_byte_order(words[0]), in_byte_order(words[1])};
-}
-
 // The places of the entries in byte order of their names, by keys of the names' bytes,
 // since a directory may hold many thousands.
 void order_by_name(DosListing& listing) {
     struct Keyed {
-        NameKey key;
+        DosNameKey key;
         uint32_t index;
     };
     std::vector<Keyed> keys(listing.entries.size());
     for (size_t i = 0; i < keys.size(); ++i) {
-        keys[i] = {key_of(listing.entries[i].dos_name), static_cast<uint32_t>(i)};
+        const char* name = listing.entries[i].dos_name;
+        keys[i] = {dos_name_key({name, strnlen(name, DOS_NAME_SIZE - 1)}),
+                   static_cast<uint32_t>(i)};
     }
     std::sort(keys.begin(), keys.end(),
               [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
