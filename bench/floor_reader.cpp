@@ -3,7 +3,7 @@
 // its header and whole lump directory, classify each lump by the same prefix index as the
 // analyser, and write a catalogue of one line a WAD with one fsync and a rename.
 //
-//     floor_reader [--name-order] [--start] CATALOGUE ROOT... [--time]
+//     floor_reader [--name-order] [--start] [--pass-over] CATALOGUE ROOT... [--time]
 //
 // The directories are walked breadth first, each through the handle of its parent. With
 // --name-order each directory's entries are taken in the order of their upper-case names,
@@ -11,8 +11,10 @@
 // when there are more. With --start it does what a start without a rescan must: it reads
 // the catalogue instead of writing it, lists the directories and looks up each entry, opens
 // no WAD, and writes the two launch files beside the catalogue (renamed into place, not
-// synced). With --time the reader prints the time its work took, without the start and end
-// of the process, in microseconds a WAD.
+// synced). With --pass-over, once it has its 1000 WADs it looks up no entry whose kind
+// the listing gives (a file or a directory), as a scan that wants only the subdirectories
+// from then on need not. With --time the reader prints the time its work took, without the start
+// and end of the process, in microseconds a WAD.
 #include "catalogue/lump_names.h"
 
 #include <dirent.h>
@@ -46,7 +48,8 @@ bool is_wad_name(const char* name) {
 
 struct Floor {
     bool name_order = false;
-    bool start = false; // a start without a rescan: no WAD is opened
+    bool start = false;     // a start without a rescan: no WAD is opened
+    bool pass_over = false; // after the 1000th WAD, the listing's kinds are taken as they are
     std::vector<unsigned char> directory;
     std::string catalogue;
     int wads = 0;
@@ -60,13 +63,19 @@ std::string upper_case(std::string name) {
     return name;
 }
 
-void sort_by_upper_case(std::vector<std::string>& names) {
-    std::vector<std::pair<std::string, std::string>> keyed;
+struct Listed {
+    std::string name;
+    unsigned char type; // as the listing gives it
+};
+
+void sort_by_upper_case(std::vector<Listed>& names) {
+    std::vector<std::pair<std::string, Listed>> keyed;
     keyed.reserve(names.size());
-    for (std::string& name : names) {
-        keyed.emplace_back(upper_case(name), std::move(name));
+    for (Listed& name : names) {
+        keyed.emplace_back(upper_case(name.name), std::move(name));
     }
-    std::sort(keyed.begin(), keyed.end());
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < keyed.size(); ++i) {
         names[i] = std::move(keyed[i].second);
     }
@@ -119,12 +128,12 @@ void visit(Floor& floor, int dir_fd, const std::string& dir, std::deque<std::str
         return;
     }
     std::vector<char> buffer(FLOOR_DIRENT_BUFFER);
-    std::vector<std::string> names;
+    std::vector<Listed> names;
     for (long got; (got = getdents64(listing, buffer.data(), buffer.size())) > 0;) {
         for (long at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
             if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-                names.emplace_back(entry->d_name);
+                names.push_back({entry->d_name, entry->d_type});
             }
             at += entry->d_reclen;
         }
@@ -133,7 +142,14 @@ void visit(Floor& floor, int dir_fd, const std::string& dir, std::deque<std::str
     if (floor.name_order) {
         sort_by_upper_case(names);
     }
-    for (const std::string& name : names) {
+    for (const auto& [name, type] : names) {
+        bool full = floor.wads >= FLOOR_WAD_LIMIT;
+        if (floor.pass_over && full && (type == DT_DIR || type == DT_REG)) {
+            if (type == DT_DIR) {
+                queue.push_back(dir + "/" + name);
+            }
+            continue;
+        }
         struct stat info;
         if (fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
@@ -199,6 +215,8 @@ bool read_arguments(int argc, char** argv, Floor& floor, Arguments* arguments) {
             floor.name_order = true;
         } else if (std::strcmp(argv[at], "--start") == 0) {
             floor.start = true;
+        } else if (std::strcmp(argv[at], "--pass-over") == 0) {
+            floor.pass_over = true;
         } else {
             return false;
         }
@@ -216,7 +234,8 @@ int main(int argc, char** argv) {
     Arguments arguments;
     if (!read_arguments(argc, argv, floor, &arguments)) {
         std::fprintf(stderr,
-                     "usage: floor_reader [--name-order] [--start] CATALOGUE ROOT... [--time]\n");
+                     "usage: floor_reader [--name-order] [--start] [--pass-over] CATALOGUE ROOT... "
+                     "[--time]\n");
         return 2;
     }
     const char* catalogue = argv[arguments.first_root - 1];

@@ -14,6 +14,9 @@
 #                 floor_reader --start, at 1,000 WADs
 #   start-10k     the same with 10,000 files on disk
 #   start-100k    the same with 100,000 files
+#   ROW-pass      (ROW one of the four above at 10,000 and 100,000 files) the same against
+#                 a floor that, once it has its 1,000 WADs, looks up no entry whose kind
+#                 the listing gives, as velmora's scan passes the files over then
 #   idle          the window (Xvfb) and the terminal (tmux) idle for 10 s: wake-ups, CPU
 #   redraw        a full page redraw (Page Up/Down) against the redraw floors
 #   all           every row
@@ -26,7 +29,8 @@ build=${BUILD:-"$top/build-bench"}
 rounds=${ROUNDS:-21}
 out="$build/ratio"
 [ $# -gt 0 ] || set -- all
-[ "$1" = all ] && set -- rescan rescan-10k rescan-100k start start-10k start-100k idle redraw
+[ "$1" = all ] && set -- rescan rescan-10k rescan-100k start start-10k start-100k \
+    rescan-10k-pass rescan-100k-pass start-10k-pass start-100k-pass idle redraw
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target velmora make_collection floor_reader interleave \
@@ -96,6 +100,14 @@ for row in "$@"; do
     start) compare "start, 1,000 WADs" 1000 "" --start ;;
     start-10k) compare "start, 10,000 files" 10000 "" --start --name-order ;;
     start-100k) compare "start, 100,000 files" 100000 "" --start --name-order ;;
+    rescan-10k-pass) compare "rescan, 10,000 files, floor passing over" 10000 /R \
+        --name-order --pass-over ;;
+    rescan-100k-pass) compare "rescan, 100,000 files, floor passing over" 100000 /R \
+        --name-order --pass-over ;;
+    start-10k-pass) compare "start, 10,000 files, floor passing over" 10000 "" --start \
+        --name-order --pass-over ;;
+    start-100k-pass) compare "start, 100,000 files, floor passing over" 100000 "" --start \
+        --name-order --pass-over ;;
     idle) BUILD="$build" "$top/bench/idle_cpu.sh" 10 ;;
     redraw) redraw ;;
     *)
