@@ -137,8 +137,22 @@ void skip_white_space(CatalogueReader& reader) {
     }
 }
 
+// White space is ' ' and '\t' to '\r', all below '!': a word of eight bytes none of which
+// is below it holds none (a borrow marks a byte only above one that is). A thousand lines
+// of tokens are passed over a word at a time.
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101ULL;
+
+bool may_hold_white_space(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return ((word - EVERY_BYTE * '!') & ~word & EVERY_BYTE * 0x80) != 0;
+}
+
 // A blank-delimited token, of which only the place is wanted.
 void skip_token(CatalogueReader& reader) {
+    while (reader.end - reader.at >= 8 && !may_hold_white_space(reader.at)) {
+        reader.at += 8;
+    }
     while (!at_end(reader) && !is_dos_white_space(*reader.at)) {
         ++reader.at;
     }
