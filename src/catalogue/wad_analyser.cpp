@@ -73,6 +73,17 @@ std::string_view name_text(const LumpEntry& entry) {
     return {entry.name, static_cast<size_t>(end - entry.name)};
 }
 
+constexpr bool only_content_groups_have_flags() {
+    for (const LumpGroup& group : LUMP_GROUPS) {
+        if (group.kind != LUMP_CONTENT && group.content_flag != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static_assert(only_content_groups_have_flags());
+
 void classify_lump(WadRecord* record, const LumpEntry& entry) {
     const LumpGroup* group = lump_group_of_word(entry.word);
     if (group == nullptr) {
@@ -83,15 +94,11 @@ void classify_lump(WadRecord* record, const LumpEntry& entry) {
         }
         return;
     }
-    switch (group->kind) {
-    case LUMP_LEVEL:
-        break;
-    case LUMP_MAP:
+    // Only a content group has a flag: the level lumps, the most common of all, take no
+    // branch of their own.
+    record->content |= group->content_flag;
+    if (group->kind == LUMP_MAP) {
         add_map(record, leading_number(name_text(entry).substr(LUMP_MAP_MARKER.size())));
-        break;
-    case LUMP_CONTENT:
-        record->content |= group->content_flag;
-        break;
     }
 }
 

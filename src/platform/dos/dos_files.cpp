@@ -14,7 +14,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,14 +27,15 @@ constexpr size_t DOS_PRINTF_BUFFER_SIZE = 512;
 struct DosFile {
     DosOpenMode mode = DOS_READ_BINARY;
     int fd = -1;
-    unsigned char buffer[DOS_READ_BUFFER_SIZE];
+    // A text file's is made when it is opened, a binary file's at its first byte read
+    // through it: one read in pieces (a WAD's header and lump directory) never needs it.
+    std::unique_ptr<unsigned char[]> buffer;
     size_t buffer_length = 0;
     size_t buffer_position = 0;
     bool at_end = false; // the end of the data, a Ctrl-Z in text or a read error
     // Where the next read from the host file starts: reads name their position, so a seek
     // costs no call to the host.
     off_t read_offset = 0;
-    off_t buffer_offset = 0; // where the buffered bytes stand in the file
     // Writing goes to a temporary file beside the target in the same directory, renamed
     // into place through that directory's handle on close.
     HostFd dir;
@@ -69,12 +72,21 @@ ssize_t read_at(DosFile* file, unsigned char* out, size_t size) {
     return got;
 }
 
+bool make_buffer(DosFile* file) {
+    if (file->buffer == nullptr) {
+        file->buffer.reset(new (std::nothrow) unsigned char[DOS_READ_BUFFER_SIZE]);
+    }
+    return file->buffer != nullptr;
+}
+
+// A binary file's byte reads make its buffer; without the memory they end as at a read
+// error.
 bool fill_buffer(DosFile* file) {
-    if (file->at_end) {
+    if (file->at_end || !make_buffer(file)) {
+        file->at_end = true;
         return false;
     }
-    file->buffer_offset = file->read_offset;
-    ssize_t got = read_at(file, file->buffer, sizeof file->buffer);
+    ssize_t got = read_at(file, file->buffer.get(), DOS_READ_BUFFER_SIZE);
     file->buffer_position = 0;
     file->buffer_length = got > 0 ? static_cast<size_t>(got) : 0;
     file->at_end = got <= 0;
@@ -121,23 +133,20 @@ size_t read_direct(DosFile* file, unsigned char* out, size_t size) {
 
 size_t take_buffered(DosFile* file, unsigned char* out, size_t size) {
     size_t part = std::min(size, file->buffer_length - file->buffer_position);
-    std::copy_n(file->buffer + file->buffer_position, part, out);
+    if (part > 0) {
+        std::copy_n(file->buffer.get() + file->buffer_position, part, out);
+    }
     file->buffer_position += part;
     return part;
 }
 
+// What the buffer does not hold goes from the host straight into the caller's memory: a
+// WAD's header takes its twelve bytes, not a buffer's worth, and a whole lump directory
+// one read instead of one for every few hundred entries.
 size_t read_binary(DosFile* file, unsigned char* out, size_t size) {
     size_t done = take_buffered(file, out, size);
-    // What remains of a request at least as large as the buffer skips it, so that a whole
-    // lump directory takes one read instead of one for every few hundred entries.
-    if (size - done >= sizeof file->buffer) {
-        for (size_t got = 1; done < size && got > 0; done += got) {
-            got = read_direct(file, out + done, size - done);
-        }
-        return done;
-    }
-    while (done < size && peek_byte(file) != DOS_EOF) {
-        done += take_buffered(file, out + done, size - done);
+    for (size_t got = 1; done < size && got > 0; done += got) {
+        got = read_direct(file, out + done, size - done);
     }
     return done;
 }
@@ -154,7 +163,7 @@ size_t read_text(DosFile* file, unsigned char* out, size_t size) {
         if (file->buffer_position == file->buffer_length && !fill_buffer(file)) {
             break;
         }
-        const unsigned char* from = file->buffer + file->buffer_position;
+        const unsigned char* from = file->buffer.get() + file->buffer_position;
         size_t room = std::min(file->buffer_length - file->buffer_position, size - done);
         size_t run = static_cast<size_t>(std::find_if(from, from + room, is_text_mark) - from);
         std::copy_n(from, run, out + done);
@@ -183,13 +192,16 @@ int open_to_read(HostEntry& found) {
 }
 
 DosFile* open_for_reading(const char* path, DosOpenMode mode) {
-    std::string name;
-    int fd = host_open_to_read(path, name);
+    HostEntry found;
+    int fd = host_open_file(path, open_to_read, found);
     if (fd < 0) {
         return nullptr;
     }
+    // A text file is read through its buffer only, so it gets it at once: without the
+    // memory it cannot be opened.
     DosFile* file = new (std::nothrow) DosFile;
-    if (file == nullptr) {
+    if (file == nullptr || (mode == DOS_READ_TEXT && !make_buffer(file))) {
+        delete file;
         close(fd);
         return nullptr;
     }
@@ -370,15 +382,7 @@ bool dos_seek(DosFile* file, uint32_t offset) {
         return false;
     }
     file->at_end = false;
-    // A lump directory that the header's read holds already is taken from the buffer.
-    off_t target = static_cast<off_t>(offset);
-    if (target >= file->buffer_offset &&
-        target <= file->buffer_offset + static_cast<off_t>(file->buffer_length)) {
-        file->buffer_position = static_cast<size_t>(target - file->buffer_offset);
-        file->read_offset = file->buffer_offset + static_cast<off_t>(file->buffer_length);
-        return true;
-    }
-    file->read_offset = target;
+    file->read_offset = static_cast<off_t>(offset);
     file->buffer_length = 0;
     file->buffer_position = 0;
     return true;
@@ -388,13 +392,20 @@ bool dos_write(DosFile* file, const char* text, size_t length) {
     if (!is_open(file) || !is_writing(file) || file->failed) {
         return false;
     }
+    // The runs between line ends are copied whole.
     std::string translated;
     translated.reserve(length + length / 8);
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\n') {
-            translated += '\r';
+    const char* end = text + length;
+    for (const char* from = text; from < end;) {
+        const auto* line_end =
+            static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+        const char* run_end = line_end == nullptr ? end : line_end;
+        translated.append(from, run_end);
+        if (line_end != nullptr) {
+            translated += "\r\n";
+            ++run_end;
         }
-        translated += text[i];
+        from = run_end;
     }
     file->failed = !write_all(file->fd, translated.data(), translated.size());
     return !file->failed;
