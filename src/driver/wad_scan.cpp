@@ -98,6 +98,13 @@ bool has_wad_extension(const char* name) {
     return length >= 4 && std::memcmp(name + length - 4, ".WAD", 4) == 0;
 }
 
+// Once the list of WADs is full only the subdirectories are wanted, and the files between
+// them are passed over without a look at each.
+bool next_wad_or_subdirectory(DosFindData* found) {
+    return program_state.wads.count < WAD_LIST_CAPACITY ? dos_find_next(found)
+                                                        : dos_find_next_directory(found);
+}
+
 // One search of every name gives the WADs, in the order a search for "*.WAD" gives them
 // (names come in byte order), and the subdirectories: each name of a large directory is
 // searched once, not twice. As with a search of each kind in turn, every WAD is taken
@@ -106,7 +113,7 @@ void collect_wads_and_subdirectories(const WadDirRecord* entry) {
     DosFindData found;
     bool directories_fit = true;
     for (bool more = dos_find_first("*.*", SUBDIRECTORY_MASK, &found); more;
-         more = dos_find_next(&found)) {
+         more = next_wad_or_subdirectory(&found)) {
         if ((found.attributes & DOS_ATTR_DIRECTORY) != 0) {
             if (found.name[0] != '.' && directories_fit) {
                 directories_fit = add_subdirectory(entry, found.name);

@@ -145,6 +145,11 @@ struct DosFindData {
 bool dos_find_first(const char* pattern, uint8_t attribute_mask, DosFindData* found);
 bool dos_find_next(DosFindData* found);
 
+// dos_find_next for a caller that wants only the directories of the rest of a search (one
+// that asked for directories): the next match that is a directory, the files before it
+// passed over without being looked at.
+bool dos_find_next_directory(DosFindData* found);
+
 // A file keeps the identity a search gave it for the whole run, whatever name it has or
 // loses: the host's names of long-named files are aliases numbered in the order the host
 // lists a directory, and they move when that directory changes. This is the name the file

@@ -195,6 +195,14 @@ TEST_F(WadScan, AThousandWadsAreTakenAndTheRestPassedOverSilently) {
     std::vector<std::string> lines = catalogue_lines();
     ASSERT_EQ(lines.size(), 1000U);
     EXPECT_EQ(lines.back().substr(0, 13), "0 . W0999.WAD");
+
+    // The subdirectories after the thousandth WAD are still searched for, and counted.
+    for (int i = 0; i < 399; ++i) {
+        fs::create_directories(drives.c / ("Z" + std::to_string(i)));
+    }
+    result = rescan("");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "ERROR - Too many WADDIR entries, max is 400\n");
 }
 
 } // namespace

@@ -466,6 +466,36 @@ TEST_F(HostDrivesTest, SearchesRunSideBySide) {
     EXPECT_FALSE(dos_find_next(&outer)) << "an ended search stays ended";
 }
 
+// A search looks at each file when it hands it out: in its own directory, also after the
+// program has left it, and not at all for the files passed over for the directories.
+TEST_F(HostDrivesTest, ASearchGoesOnInItsDirectoryAndCanPassItsFilesOver) {
+    for (const char* name : {"A.WAD", "C.WAD", "E.WAD"}) {
+        write_file(drives.c / "S" / name, name);
+        write_file(drives.c / name, "elsewhere");
+    }
+    for (const char* name : {"B", "D", "F"}) {
+        fs::create_directories(drives.c / "S" / name);
+    }
+    start_on_c();
+    ASSERT_TRUE(dos_change_dir("S"));
+    DosFindData data;
+    Names seen;
+    ASSERT_TRUE(dos_find_first("*.*", 0x37, &data));
+    ASSERT_TRUE(dos_change_dir("\\"));
+    do {
+        seen.push_back(std::string(data.name) + ":" + std::to_string(data.size));
+    } while (seen.size() < 3 ? dos_find_next(&data) : dos_find_next_directory(&data));
+    EXPECT_EQ(seen, (Names{"A.WAD:5", "B:0", "C.WAD:5", "D:0", "F:0"}));
+    EXPECT_FALSE(dos_find_next(&data)) << "an ended search stays ended";
+
+    ASSERT_TRUE(dos_find_first("S\\*.*", 0x37, &data));
+    ASSERT_TRUE(dos_find_next_directory(&data));
+    EXPECT_STREQ(data.name, "B");
+    fs::remove(drives.c / "S" / "C.WAD");
+    ASSERT_TRUE(dos_find_next(&data));
+    EXPECT_STREQ(data.name, "D") << "a file gone when its turn came is passed over";
+}
+
 TEST_F(HostDrivesTest, AFinalDotIsReadAsNoneInEveryPartOfAPath) {
     write_file(drives.c / "S" / "A.WAD", "a");
     start_on_c();

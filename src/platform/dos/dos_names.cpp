@@ -6,10 +6,12 @@
 #include <ext/pb_ds/tree_policy.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,14 +28,16 @@ constexpr bool is_name_char_by_rule(unsigned char c) {
            DOS_NAME_PUNCTUATION.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// Each sign of a name in upper case, 0 for a sign no DOS name holds.
 struct NameChars {
-    bool allowed[256];
+    char upper[256];
 };
 
 constexpr NameChars name_chars() {
     NameChars chars{};
     for (int c = 0; c < 256; ++c) {
-        chars.allowed[c] = is_name_char_by_rule(static_cast<unsigned char>(c));
+        bool allowed = is_name_char_by_rule(static_cast<unsigned char>(c));
+        chars.upper[c] = allowed ? ascii_upper(static_cast<char>(c)) : '\0';
     }
     return chars;
 }
@@ -41,12 +45,63 @@ constexpr NameChars name_chars() {
 // Every host name of a directory is tested, so the rule is a table.
 constexpr NameChars NAME_CHARS = name_chars();
 
-bool is_name_char(char c) {
-    return NAME_CHARS.allowed[static_cast<unsigned char>(c)];
+// A name the emulator gives, at most fifteen characters (an alias's number has at most ten
+// digits), the bytes after it zero, as two words: a directory of many thousand names
+// compares, hashes and orders them without a loop over their characters.
+struct NameBlock {
+    uint64_t words[2] = {};
+
+    bool operator==(const NameBlock&) const = default;
+};
+
+constexpr size_t NAME_BLOCK_LENGTH = sizeof(NameBlock) - 1;
+
+NameBlock block_of(std::string_view name) {
+    char bytes[sizeof(NameBlock)] = {};
+    std::memcpy(bytes, name.data(), std::min(name.size(), NAME_BLOCK_LENGTH));
+    NameBlock block;
+    std::memcpy(block.words, bytes, sizeof bytes);
+    return block;
 }
 
-bool all_name_chars(std::string_view part) {
-    return std::all_of(part.begin(), part.end(), is_name_char);
+std::string_view text_of(const NameBlock& block) {
+    const char* bytes = reinterpret_cast<const char*>(block.words);
+    return {bytes, strnlen(bytes, sizeof block)};
+}
+
+DosNameKey order_key(const NameBlock& name) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return {__builtin_bswap64(name.words[0]), __builtin_bswap64(name.words[1])};
+    }
+    return {name.words[0], name.words[1]};
+}
+
+// The upper case of a host name that is a DOS name as it is; false for any other name.
+// The base, before the only dot, has at most eight signs, the extension one to three; a
+// name may be an extension alone (".WAD"), which DOSBox opens.
+bool plain_name_block(std::string_view name, NameBlock& block) {
+    constexpr size_t no_dot = std::string_view::npos;
+    if (name.empty() || name.size() > DOS_BASE_LENGTH + 1 + DOS_EXTENSION_LENGTH) {
+        return false;
+    }
+    char bytes[sizeof(NameBlock)] = {};
+    size_t dot = no_dot;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '.' && dot == no_dot) {
+            dot = i;
+            bytes[i] = '.';
+        } else if ((bytes[i] = NAME_CHARS.upper[static_cast<unsigned char>(name[i])]) == '\0') {
+            return false;
+        }
+    }
+    size_t base = std::min(dot, name.size());
+    size_t extension = dot == no_dot ? 0 : name.size() - dot - 1;
+    if (base > DOS_BASE_LENGTH || (dot != no_dot && extension == 0) ||
+        extension > DOS_EXTENSION_LENGTH) {
+        return false;
+    }
+    std::memcpy(block.words, bytes, sizeof bytes);
+    return true;
 }
 
 // The emulator's naming works on the host name in upper case without its spaces.
@@ -91,14 +146,14 @@ std::string without_final_dot(std::string_view name) {
 // that order: the emulator's halving search goes by places, and a directory may give
 // many thousands of aliases.
 struct GivenAlias {
-    std::string name;
+    NameBlock name;
     int number = 0;
     uint32_t given_as = 0; // how many aliases came before it
 };
 
 struct AliasOrder {
     bool operator()(const GivenAlias& a, const GivenAlias& b) const {
-        return a.name != b.name ? a.name < b.name : a.given_as < b.given_as;
+        return a.name != b.name ? order_key(a.name) < order_key(b.name) : a.given_as < b.given_as;
     }
 };
 
@@ -108,16 +163,17 @@ using GivenAliases =
 
 // Orders a squeezed name against an alias by the characters before the alias's tilde.
 // A name whose base, cut to eight, is longer than the alias's base is of another family.
-int compare_with_alias(std::string_view name, std::string_view alias) {
+int compare_with_alias(std::string_view name, const NameBlock& alias_block) {
+    const char* alias = reinterpret_cast<const char*>(alias_block.words);
     size_t i = 0;
-    for (; i < alias.size() && alias[i] != '~'; ++i) {
+    for (; i < sizeof alias_block && alias[i] != '\0' && alias[i] != '~'; ++i) {
         auto a = static_cast<unsigned char>(i < name.size() ? name[i] : '\0');
         auto b = static_cast<unsigned char>(alias[i]);
         if (a != b) {
             return a < b ? -1 : 1;
         }
     }
-    if (std::min(base_length(name), DOS_BASE_LENGTH) > base_length(alias)) {
+    if (std::min(base_length(name), DOS_BASE_LENGTH) > base_length(text_of(alias_block))) {
         return static_cast<unsigned char>(name[i]) < '~' ? -1 : 1;
     }
     return 0;
@@ -149,8 +205,9 @@ int next_alias_number(const GivenAliases& given, std::string_view name) {
     return 1;
 }
 
-// A name of leading dots that does not fit as it is loses those dots.
-std::string alias_of(std::string_view name, GivenAliases& given) {
+// A name of leading dots that does not fit as it is loses those dots. The base keeps room
+// for the tilde and the number; with a number of more than seven digits there is none.
+NameBlock alias_of(std::string_view name, GivenAliases& given) {
     std::string_view work = name;
     if (!work.empty() && work[0] == '.' && !fits_as_is(work)) {
         work.remove_prefix(std::min(work.find_first_not_of('.'), work.size()));
@@ -160,27 +217,35 @@ std::string alias_of(std::string_view name, GivenAliases& given) {
     auto digits_end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     auto digit_count = static_cast<size_t>(digits_end - digits);
     size_t room = DOS_BASE_LENGTH - std::min(DOS_BASE_LENGTH - 1, digit_count) - 1;
-    std::string alias(work.substr(0, std::min(base_length(work), room)));
-    alias += '~';
-    alias.append(digits, digit_count);
-    if (work.find('.') != std::string_view::npos) {
-        alias += work.substr(work.rfind('.'), DOS_EXTENSION_LENGTH + 1);
+    char alias[sizeof(NameBlock)] = {};
+    size_t length = std::min(base_length(work), room);
+    std::memcpy(alias, work.data(), length);
+    alias[length++] = '~';
+    std::memcpy(alias + length, digits, digit_count);
+    length += digit_count;
+    if (size_t dot = work.rfind('.'); dot != std::string_view::npos) {
+        std::string_view extension = work.substr(dot, DOS_EXTENSION_LENGTH + 1);
+        std::memcpy(alias + length, extension.data(), extension.size());
+        length += extension.size();
     }
-    alias = without_final_dot(alias);
-    given.insert({alias, number, static_cast<uint32_t>(given.size())});
-    return alias;
+    if (alias[length - 1] == '.') {
+        alias[length - 1] = '\0';
+    }
+    NameBlock block = block_of(alias);
+    given.insert({block, number, static_cast<uint32_t>(given.size())});
+    return block;
 }
 
 // The names given so far in a directory, by their place in the listing: an open-addressed
 // table of the places, since a directory may hold many thousands of names and nearly all
 // are looked for once and added once.
 struct GivenNames {
-    const std::vector<std::string>* names;
+    const std::vector<NameBlock>* names;
     std::vector<int32_t> slots; // -1 for a free slot
     size_t mask;
 };
 
-GivenNames given_names(const std::vector<std::string>& names) {
+GivenNames given_names(const std::vector<NameBlock>& names) {
     size_t size = 16;
     while (size < names.size() * 2) {
         size *= 2;
@@ -188,16 +253,16 @@ GivenNames given_names(const std::vector<std::string>& names) {
     return {&names, std::vector<int32_t>(size, -1), size - 1};
 }
 
-size_t name_hash(std::string_view name) {
-    size_t hash = 14695981039346656037ull;
-    for (char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    return hash;
+// Names of one directory share their first signs and their extensions: every bit of both
+// words is mixed into the low ones that pick the slot.
+size_t name_hash(const NameBlock& name) {
+    uint64_t hash = name.words[0] * 0x9E3779B97F4A7C15ULL + name.words[1];
+    hash = (hash ^ (hash >> 32)) * 0xBF58476D1CE4E5B9ULL;
+    return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
 // The slot holding name, or the free slot where it belongs.
-size_t name_slot(const GivenNames& given, std::string_view name) {
+size_t name_slot(const GivenNames& given, const NameBlock& name) {
     size_t slot = name_hash(name) & given.mask;
     while (given.slots[slot] >= 0 && (*given.names)[given.slots[slot]] != name) {
         slot = (slot + 1) & given.mask;
@@ -205,7 +270,7 @@ size_t name_slot(const GivenNames& given, std::string_view name) {
     return slot;
 }
 
-bool name_given(const GivenNames& given, std::string_view name) {
+bool name_given(const GivenNames& given, const NameBlock& name) {
     return given.slots[name_slot(given, name)] >= 0;
 }
 
@@ -224,34 +289,33 @@ bool give_name(GivenNames& given, size_t index) {
 // its own DOS name, as most are, needs no squeezing: it is its upper case, and a DOS name
 // (plain[i]). *repeated tells whether a name was given twice, or is the directory's own
 // "." or "..".
-std::vector<std::string> emulator_names(const std::vector<DosNamedEntry>& entries,
-                                        std::vector<bool>& plain, bool* repeated) {
-    std::vector<std::string> names(entries.size());
+std::vector<NameBlock> emulator_names(const std::vector<DosNamedEntry>& entries,
+                                      std::vector<bool>& plain, bool* repeated) {
+    std::vector<NameBlock> names(entries.size());
     plain.assign(entries.size(), false);
     GivenNames taken = given_names(names);
     GivenAliases given;
+    const NameBlock own_names[] = {block_of("."), block_of("..")};
     *repeated = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string& host_name = entries[i].host_name;
-        std::string& name = names[i];
-        if (is_dos_name(host_name)) {
-            name.resize(host_name.size());
-            std::transform(host_name.begin(), host_name.end(), name.begin(), ascii_upper);
+        NameBlock& name = names[i];
+        if (plain_name_block(host_name, name)) {
             size_t slot = name_slot(taken, name);
             if (taken.slots[slot] < 0) {
                 taken.slots[slot] = static_cast<int32_t>(i);
                 plain[i] = true;
                 continue;
             }
-            name = alias_of(std::string(name), given);
+            name = alias_of(text_of(name), given);
         } else {
             SqueezedName squeezed = squeeze(host_name);
-            name = without_final_dot(squeezed.text);
-            if (squeezed.had_space || !fits_as_is(squeezed.text) || name_given(taken, name)) {
-                name = alias_of(squeezed.text, given);
-            }
+            std::string kept = without_final_dot(squeezed.text);
+            bool fits = !squeezed.had_space && fits_as_is(squeezed.text);
+            name = fits && !name_given(taken, block_of(kept)) ? block_of(kept)
+                                                              : alias_of(squeezed.text, given);
         }
-        bool own_name = name == "." || name == "..";
+        bool own_name = name == own_names[0] || name == own_names[1];
         *repeated = !give_name(taken, i) || own_name || *repeated;
     }
     return names;
@@ -260,27 +324,29 @@ std::vector<std::string> emulator_names(const std::vector<DosNamedEntry>& entrie
 // Which entry the emulator opens by each name: a halving search through the names in byte
 // order, with the directory's own "." and ".." among them. Of several entries with one
 // name it reaches one; the others cannot be opened.
-std::vector<bool> opened_by_name(const std::vector<std::string>& names) {
-    std::vector<std::string> all = {".", ".."};
-    all.insert(all.end(), names.begin(), names.end());
-    std::vector<size_t> order(all.size());
+std::vector<bool> opened_by_name(const std::vector<NameBlock>& names) {
+    std::vector<DosNameKey> keys = {order_key(block_of(".")), order_key(block_of(".."))};
+    for (const NameBlock& name : names) {
+        keys.push_back(order_key(name));
+    }
+    std::vector<size_t> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) {
         order[i] = i;
     }
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return all[a] < all[b]; });
+                     [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     std::vector<bool> opened(names.size(), false);
     for (size_t n = 0; n < names.size(); ++n) {
         long low = 0;
         long high = static_cast<long>(order.size()) - 1;
         while (low <= high) {
             long middle = (low + high) / 2;
-            const std::string& seen = all[order[middle]];
-            if (seen == names[n]) {
+            const auto& seen = keys[order[middle]];
+            if (seen == keys[n + 2]) {
                 opened[n] = order[middle] == n + 2;
                 break;
             }
-            if (names[n] > seen) {
+            if (keys[n + 2] > seen) {
                 low = middle + 1;
             } else {
                 high = middle - 1;
@@ -290,10 +356,10 @@ std::vector<bool> opened_by_name(const std::vector<std::string>& names) {
     return opened;
 }
 
-void copy_name(const std::string& name, char (&out)[DOS_NAME_SIZE]) {
-    size_t length = std::min(name.size(), DOS_NAME_SIZE - 1);
-    std::memcpy(out, name.data(), length);
-    out[length] = '\0';
+// A name DOS can use has at most twelve signs, and the block's bytes after it are zero.
+void copy_name(const NameBlock& name, char (&out)[DOS_NAME_SIZE]) {
+    std::memcpy(out, name.words, DOS_NAME_SIZE - 1);
+    out[DOS_NAME_SIZE - 1] = '\0';
 }
 
 void layout_part(std::string_view part, char* out, size_t length) {
@@ -320,18 +386,12 @@ void fcb_layout(std::string_view text, char (&out)[DOS_FCB_LENGTH]) {
 } // namespace
 
 bool is_dos_name(std::string_view name) {
-    size_t dot = name.find('.');
-    std::string_view base = name.substr(0, dot);
-    if (base.size() > DOS_BASE_LENGTH || !all_name_chars(base)) {
-        return false;
-    }
-    // A name may be an extension alone (".WAD"), which DOSBox opens.
-    if (dot == std::string_view::npos) {
-        return !base.empty();
-    }
-    std::string_view extension = name.substr(dot + 1);
-    return !extension.empty() && extension.size() <= DOS_EXTENSION_LENGTH &&
-           all_name_chars(extension);
+    NameBlock block;
+    return plain_name_block(name, block);
+}
+
+DosNameKey dos_name_key(std::string_view name) {
+    return order_key(block_of(name));
 }
 
 bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]) {
@@ -353,13 +413,13 @@ bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]) {
 void assign_dos_names(std::vector<DosNamedEntry>& entries) {
     bool repeated = false;
     std::vector<bool> plain;
-    std::vector<std::string> names = emulator_names(entries, plain, &repeated);
+    std::vector<NameBlock> names = emulator_names(entries, plain, &repeated);
     // Where every name is given once, the search reaches each.
     std::vector<bool> opened =
         repeated ? opened_by_name(names) : std::vector<bool>(names.size(), true);
     for (size_t i = 0; i < entries.size(); ++i) {
         // A name that still ends in a dot, from two final dots, cannot be written at all.
-        entries[i].reachable = opened[i] && (plain[i] || is_dos_name(names[i]));
+        entries[i].reachable = opened[i] && (plain[i] || is_dos_name(text_of(names[i])));
         if (entries[i].reachable) {
             copy_name(names[i], entries[i].dos_name);
         } else {

@@ -2,6 +2,7 @@
 // aliases of the others, and the wildcard patterns of the directory search.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +39,17 @@ bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]);
 // order numbers the aliases; every entry the emulator sees takes part, also those DOS is
 // not shown, and the order is kept.
 void assign_dos_names(std::vector<DosNamedEntry>& entries);
+
+// A name's bytes (at most fifteen) as two numbers that order as the bytes do, by which the
+// names of a large directory are ordered and compared without a loop over their signs.
+struct DosNameKey {
+    uint64_t first;
+    uint64_t second;
+
+    auto operator<=>(const DosNameKey&) const = default;
+};
+
+DosNameKey dos_name_key(std::string_view name);
 
 // Whether an upper-case DOS name matches a search pattern ("*.WAD", "?", "*.*"), base and
 // extension matched separately as DOS does.

@@ -74,9 +74,16 @@ struct HostDrive {
     DirectoryVisit visit;
 };
 
+// A search keeps the names of its directory as they were when it began, and its own handle
+// of that directory, since the program may change directory before it goes on. Each match
+// is looked at on the host when it is handed out.
 struct HostSearch {
     int16_t id = 0;
-    std::vector<SearchMatch> matches;
+    int dir_fd = -1;
+    SharedFd dir_shared;   // holds dir_fd, unless that is a drive's root
+    int visited_drive = 0; // the drive whose current directory it searched; 0 for another
+    ListingView listing;
+    std::vector<uint32_t> matches; // places in the listing
 };
 
 // A file's identity (0: a free slot) and a part of the file's numbers, so that looking a
@@ -514,28 +521,72 @@ bool open_dos_directory(const char* dos_path, WalkedDir& dir) {
 }
 
 // A search of another directory than the current one of the current drive.
-void search_elsewhere(const SearchPattern& parts, uint8_t attribute_mask,
-                      std::vector<SearchMatch>& matches) {
+bool search_elsewhere(const SearchPattern& parts, HostSearch& search) {
     WalkedDir dir;
-    ListingView listing;
-    if (open_dos_directory(parts.directory.c_str(), dir) &&
-        (listing = list_directory(dir.fd)) != nullptr) {
-        add_matches(dir.fd, *listing, nullptr, parts, attribute_mask, matches);
+    if (!open_dos_directory(parts.directory.c_str(), dir) ||
+        (search.listing = list_directory(dir.fd)) == nullptr) {
+        return false;
     }
+    search.dir_fd = dir.fd;
+    search.dir_shared = dir.held.fd >= 0 ? std::make_shared<const HostFd>(std::move(dir.held))
+                                         : std::move(dir.shared);
+    return true;
 }
 
-std::vector<SearchMatch> search_matches(const char* pattern, uint8_t attribute_mask) {
-    std::vector<SearchMatch> matches;
-    SearchPattern parts = split_pattern(pattern);
-    if (!parts.directory.empty()) {
-        search_elsewhere(parts, attribute_mask, matches);
-    } else if (HostDrive* drive = mapped_drive(machine.current_drive)) {
-        if (visit_for_search(drive->visit, current_handle(*drive))) {
-            add_matches(current_handle(*drive), *drive->visit.listing,
-                        drive->visit.looked_up.data(), parts, attribute_mask, matches);
-        }
+bool search_current(HostSearch& search) {
+    HostDrive* drive = mapped_drive(machine.current_drive);
+    if (drive == nullptr || !visit_for_search(drive->visit, current_handle(*drive))) {
+        return false;
     }
-    return matches;
+    search.dir_fd = current_handle(*drive);
+    search.dir_shared = drive->current_fd;
+    search.visited_drive = machine.current_drive;
+    search.listing = drive->visit.listing;
+    return true;
+}
+
+// The search's matches, not yet looked at: none when its directory cannot be read.
+HostSearch search_matches(const char* pattern, uint8_t attribute_mask) {
+    HostSearch search;
+    SearchPattern parts = split_pattern(pattern);
+    if (parts.directory.empty() ? search_current(search) : search_elsewhere(parts, search)) {
+        search.matches = matching_entries(*search.listing, parts, attribute_mask);
+    }
+    return search;
+}
+
+// Where the visit of the searched directory keeps what its entries were looked up as: only
+// while the visit holds the names the search holds.
+VisitedEntry* visited_entry(const HostSearch& search, uint32_t entry) {
+    HostDrive* drive = mapped_drive(search.visited_drive);
+    if (drive == nullptr || drive->visit.listing != search.listing ||
+        drive->visit.looked_up.size() <= entry) {
+        return nullptr;
+    }
+    return &drive->visit.looked_up[entry];
+}
+
+// Hands out the first match from position on that the host still holds, passing over the
+// files unlooked at when only directories are wanted; false when none is left.
+bool hand_out_match(HostSearch& search, size_t position, bool directories_only,
+                    DosFindData* found) {
+    for (; position < search.matches.size(); ++position) {
+        uint32_t entry = search.matches[position];
+        const DosNamedEntry& named = search.listing->entries[entry];
+        SearchMatch match;
+        if ((directories_only && !named.is_directory) ||
+            !describe_match(search.dir_fd, named, visited_entry(search, entry), match)) {
+            continue;
+        }
+        *found = match.data;
+        if ((match.data.attributes & DOS_ATTR_DIRECTORY) == 0) {
+            found->identity = host_identity_of(match.file);
+        }
+        found->search = search.id;
+        found->position = static_cast<int16_t>(position + 1);
+        return true;
+    }
+    return false;
 }
 
 // The search a program goes on with is nearly always its latest.
@@ -556,14 +607,20 @@ int16_t new_search_id() {
     return id;
 }
 
-void hand_out_match(HostSearch& search, int16_t position, DosFindData* found) {
-    const SearchMatch& match = search.matches[static_cast<size_t>(position)];
-    *found = match.data;
-    if ((match.data.attributes & DOS_ATTR_DIRECTORY) == 0) {
-        found->identity = host_identity_of(match.file);
+bool find_next_match(DosFindData* found, bool directories_only) {
+    if (found == nullptr) {
+        return false;
     }
-    found->search = search.id;
-    found->position = static_cast<int16_t>(position + 1);
+    HostSearch* search = search_with_id(found->search);
+    if (search == nullptr) {
+        return false;
+    }
+    if (found->position < 0 ||
+        !hand_out_match(*search, static_cast<size_t>(found->position), directories_only, found)) {
+        forget_search(found->search);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -695,35 +752,28 @@ bool dos_find_first(const char* pattern, uint8_t attribute_mask, DosFindData* fo
     if (pattern == nullptr || found == nullptr) {
         return false;
     }
-    HostSearch search;
-    search.matches = search_matches(pattern, attribute_mask);
-    if (search.matches.empty()) {
+    HostSearch search = search_matches(pattern, attribute_mask);
+    DosFindData first;
+    if (!hand_out_match(search, 0, false, &first)) {
         return false;
     }
     forget_search(machine.next_search_id);
     search.id = new_search_id();
+    first.search = search.id;
     machine.searches.push_back(std::move(search));
     if (machine.searches.size() > HOST_SEARCH_LIMIT) {
         machine.searches.pop_front();
     }
-    hand_out_match(machine.searches.back(), 0, found);
+    *found = first;
     return true;
 }
 
 bool dos_find_next(DosFindData* found) {
-    if (found == nullptr) {
-        return false;
-    }
-    HostSearch* search = search_with_id(found->search);
-    if (search == nullptr) {
-        return false;
-    }
-    if (found->position < 0 || static_cast<size_t>(found->position) >= search->matches.size()) {
-        forget_search(found->search);
-        return false;
-    }
-    hand_out_match(*search, found->position, found);
-    return true;
+    return find_next_match(found, false);
+}
+
+bool dos_find_next_directory(DosFindData* found) {
+    return find_next_match(found, true);
 }
 
 mode_t with_owner_write(mode_t mode, bool writable) {

@@ -121,41 +121,18 @@ template <typename Take> bool read_entries(int dir_fd, Take take) {
     return got == 0;
 }
 
-// The bytes of a name from the given place on, as one number that orders as the bytes do.
-uint64_t name_key(const char (&name)[DOS_NAME_SIZE], size_t from) {
-    uint64_t key = 0;
-    for (size_t i = from; i < from + sizeof key; ++i) {
-        key = key << 8 | (i < sizeof name ? static_cast<unsigned char>(name[i]) : 0u);
-    }
-    return key;
-}
-
-struct NameKey {
-    uint64_t first;
-    uint64_t second;
-
-    bool operator<(const NameKey& other) const {
-        return first != other.first ? first < other.first : second < other.second;
-    }
-};
-
-// A name's bytes after its end are zero, so the keys order as the names do.
-NameKey key_of(const char* dos_name) {
-    char name[DOS_NAME_SIZE] = {};
-    std::memcpy(name, dos_name, strnlen(dos_name, sizeof name - 1));
-    return {name_key(name, 0), name_key(name, sizeof(uint64_t))};
-}
-
 // The places of the entries in byte order of their names, by keys of the names' bytes,
 // since a directory may hold many thousands.
 void order_by_name(DosListing& listing) {
     struct Keyed {
-        NameKey key;
+        DosNameKey key;
         uint32_t index;
     };
     std::vector<Keyed> keys(listing.entries.size());
     for (size_t i = 0; i < keys.size(); ++i) {
-        keys[i] = {key_of(listing.entries[i].dos_name), static_cast<uint32_t>(i)};
+        const char* name = listing.entries[i].dos_name;
+        keys[i] = {dos_name_key({name, strnlen(name, DOS_NAME_SIZE - 1)}),
+                   static_cast<uint32_t>(i)};
     }
     std::sort(keys.begin(), keys.end(),
               [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
@@ -165,24 +142,45 @@ void order_by_name(DosListing& listing) {
     }
 }
 
+// What the host lists of a directory, gathered before the entries are made: their number is
+// known then, and a large directory's entries are made once, where they stay.
+struct HostNames {
+    std::string text; // the names, each with its terminator
+    struct Listed {
+        uint32_t name_at;
+        HostEntryKind kind;
+        ino_t inode;
+    };
+    std::vector<Listed> listed;
+};
+
+bool read_host_names(int dir_fd, HostNames& names) {
+    return read_entries(dir_fd, [&](const dirent64& entry) {
+        names.listed.push_back({static_cast<uint32_t>(names.text.size()),
+                                entry_kind(dir_fd, entry.d_name, entry.d_type), entry.d_ino});
+        names.text.append(entry.d_name, std::strlen(entry.d_name) + 1);
+    });
+}
+
 // Every entry the host lists takes part in the naming, in the host's order, since the
 // emulator numbers the aliases in that order; those DOS does not see are left out after.
 bool read_listing(int dir_fd, const struct stat& info, DosListing& listing) {
-    std::vector<DosNamedEntry>& entries = listing.entries;
-    std::vector<HostEntryKind> kinds;
-    bool read = read_entries(dir_fd, [&](const dirent64& entry) {
-        HostEntryKind kind = entry_kind(dir_fd, entry.d_name, entry.d_type);
-        entries.push_back(DosNamedEntry{entry.d_name, {}, kind == HOST_ENTRY_DIRECTORY});
-        entries.back().inode = entry.d_ino;
-        entries.back().device = info.st_dev;
-        kinds.push_back(kind);
-    });
-    if (!read) {
+    HostNames names;
+    if (!read_host_names(dir_fd, names)) {
         return false;
+    }
+    std::vector<DosNamedEntry>& entries = listing.entries;
+    entries.resize(names.listed.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const HostNames::Listed& listed = names.listed[i];
+        entries[i].host_name = names.text.c_str() + listed.name_at;
+        entries[i].is_directory = listed.kind == HOST_ENTRY_DIRECTORY;
+        entries[i].device = info.st_dev;
+        entries[i].inode = listed.inode;
     }
     assign_dos_names(entries);
     for (size_t i = 0; i < entries.size(); ++i) {
-        entries[i].reachable = entries[i].reachable && kinds[i] != HOST_ENTRY_HIDDEN;
+        entries[i].reachable = entries[i].reachable && names.listed[i].kind != HOST_ENTRY_HIDDEN;
     }
     std::erase_if(entries, [](const DosNamedEntry& entry) { return !entry.reachable; });
     // Kept listings of large directories add up: none holds more room than its entries.

@@ -96,25 +96,29 @@ bool describe_entry(int dir_fd, const DosNamedEntry& entry, SearchMatch& match) 
 
 } // namespace
 
-void add_matches(int dir_fd, const DosListing& listing, VisitedEntry* looked_up,
-                 const SearchPattern& parts, uint8_t attribute_mask,
-                 std::vector<SearchMatch>& matches) {
+std::vector<uint32_t> matching_entries(const DosListing& listing, const SearchPattern& parts,
+                                       uint8_t attribute_mask) {
     DosPattern pattern = dos_pattern(parts.name);
-    VisitedEntry fresh;
+    bool directories_wanted = (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
+    std::vector<uint32_t> matches;
     for (uint32_t i : listing.by_name) {
-        const DosNamedEntry& entry = listing.entries[i];
-        bool wanted = !entry.is_directory || (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
-        if (!wanted || !dos_pattern_matches(pattern, listing.fcb_names[i])) {
-            continue;
-        }
-        fresh.described = false;
-        VisitedEntry& seen = looked_up != nullptr ? looked_up[i] : fresh;
-        if (!seen.described) {
-            seen.present = describe_entry(dir_fd, entry, seen.match);
-            seen.described = true;
-        }
-        if (seen.present) {
-            matches.push_back(seen.match);
+        if ((directories_wanted || !listing.entries[i].is_directory) &&
+            dos_pattern_matches(pattern, listing.fcb_names[i])) {
+            matches.push_back(i);
         }
     }
+    return matches;
+}
+
+bool describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen,
+                    SearchMatch& match) {
+    if (seen == nullptr) {
+        return describe_entry(dir_fd, entry, match);
+    }
+    if (!seen->described) {
+        seen->present = describe_entry(dir_fd, entry, seen->match);
+        seen->described = true;
+    }
+    match = seen->match;
+    return seen->present;
 }

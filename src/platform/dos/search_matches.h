@@ -28,9 +28,13 @@ bool stat_entry(int dir_fd, const char* name, struct stat& info, uint64_t& birth
 // colon) and its name pattern.
 SearchPattern split_pattern(const char* pattern);
 
-// Adds the entries of dir_fd's listing that the pattern and the mask take, in the byte
-// order of their names; looked_up, when not nullptr, keeps one description per entry for
-// the visit, so each is described once.
-void add_matches(int dir_fd, const DosListing& listing, VisitedEntry* looked_up,
-                 const SearchPattern& parts, uint8_t attribute_mask,
-                 std::vector<SearchMatch>& matches);
+// The places in the listing of the entries that the pattern and the mask take, in the byte
+// order of their names. None is looked at on the host yet: a search describes a match only
+// when it hands it out, since a scan whose list is full passes its files over.
+std::vector<uint32_t> matching_entries(const DosListing& listing, const SearchPattern& parts,
+                                       uint8_t attribute_mask);
+
+// An entry of dir_fd's listing as DOS sees it now (attributes, size, identity); false when
+// the host holds no such file any more. seen, when not nullptr, keeps the description for
+// the visit, so each entry is described once.
+bool describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen, SearchMatch& match);
