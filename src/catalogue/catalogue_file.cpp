@@ -9,6 +9,7 @@
 #include "run/whole_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -137,8 +138,31 @@ void skip_white_space(CatalogueReader& reader) {
     }
 }
 
+// White space is ' ' and '\t' to '\r', all below '!'. In a word of eight bytes the bytes
+// below it are marked by a borrow, and exactly so from the first of them on (a borrow marks
+// only bytes after a marked one). A thousand lines of tokens are passed over a word at a
+// time, and where the word's first byte is its lowest, the first marked byte is found at
+// once.
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101ULL;
+
+uint64_t bytes_below_exclamation_mark(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return (word - EVERY_BYTE * '!') & ~word & EVERY_BYTE * 0x80;
+}
+
 // A blank-delimited token, of which only the place is wanted.
 void skip_token(CatalogueReader& reader) {
+    while (reader.end - reader.at >= 8) {
+        uint64_t below = bytes_below_exclamation_mark(reader.at);
+        if (below != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                reader.at += std::countr_zero(below) / 8;
+            }
+            break;
+        }
+        reader.at += 8;
+    }
     while (!at_end(reader) && !is_dos_white_space(*reader.at)) {
         ++reader.at;
     }

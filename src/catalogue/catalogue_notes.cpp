@@ -48,13 +48,29 @@ uint64_t add_name_to_key(uint64_t hash, const char* name) {
 
 // The key stands for a catalogue line's first three parts, drive, directory and file name,
 // the names in upper case as the catalogue compares them: a hash (FNV-1a) of their text.
-uint64_t line_key(const WadRecord& fields) {
-    return add_name_to_key(directory_key(fields), fields.file_name);
+// The lines of a directory mostly stand together, so the hash of the last directory is
+// kept for the next line.
+struct LineKeys {
+    bool any = false;
+    int8_t drive = 0;
+    char directory[sizeof WadRecord::directory] = "";
+    uint64_t directory_hash = 0;
+};
+
+uint64_t line_key(LineKeys& keys, const WadRecord& fields) {
+    if (!keys.any || keys.drive != fields.drive ||
+        std::strcmp(keys.directory, fields.directory) != 0) {
+        keys.any = true;
+        keys.drive = fields.drive;
+        copy_text(keys.directory, sizeof keys.directory, fields.directory);
+        keys.directory_hash = directory_key(fields);
+    }
+    return add_name_to_key(keys.directory_hash, fields.file_name);
 }
 
-void add_note(NoteSet& set, const WadRecord& fields, uint32_t identity) {
+void add_note(NoteSet& set, LineKeys& keys, const WadRecord& fields, uint32_t identity) {
     if (identity != 0 && set.count < WAD_LIST_CAPACITY) {
-        set.notes[set.count].key = line_key(fields);
+        set.notes[set.count].key = line_key(keys, fields);
         set.notes[set.count].identity = identity;
         ++set.count;
     }
@@ -73,8 +89,8 @@ void order_by_key(NoteSet& set) {
 // The file noted for a line, 0 for a line without a note. The notes mostly stand in the
 // order of the lines, so the note at the line's own place is tried first; the search by
 // key is made only when it misses.
-uint32_t noted_file(NoteSet& set, const WadRecord& fields, size_t place) {
-    uint64_t key = line_key(fields);
+uint32_t noted_file(NoteSet& set, LineKeys& keys, const WadRecord& fields, size_t place) {
+    uint64_t key = line_key(keys, fields);
     if (place < static_cast<size_t>(set.count) && set.notes[place].key == key) {
         return set.notes[place].identity;
     }
@@ -188,16 +204,10 @@ bool directory_before(const CatalogueText& catalogue, const CatalogueLine& first
     });
 }
 
-// Noted files the scan did not list (all of them without the search) are looked for in
-// their directories.
-void find_unlisted_files(CatalogueText& catalogue) {
+// Noted files the scan did not list (all of them without the search), the lines of order,
+// are looked for in their directories; order is left sorted by directory.
+void find_unlisted_files(CatalogueText& catalogue, std::vector<size_t>& order) {
     const std::vector<CatalogueLine>& lines = catalogue.lines;
-    std::vector<size_t> order;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].identity != 0 && !lines[i].present) {
-            order.push_back(i);
-        }
-    }
     auto before = [&](size_t first, size_t second) {
         return directory_before(catalogue, lines[first], lines[second]);
     };
@@ -229,6 +239,16 @@ struct MovedLine {
     WadRecord fields;
     uint32_t identity;
 };
+
+// A line whose file has another name now takes that name; fields are the line's as read.
+void note_if_moved(std::vector<MovedLine>& moved, const CatalogueText& catalogue,
+                   CatalogueLine& line, const WadRecord& fields) {
+    line.moved = std::strcmp(line.name_now, fields.file_name) != 0 &&
+                 !same_ignoring_case(line.name_now, fields.file_name);
+    if (line.moved) {
+        moved.push_back({fields_of(catalogue, line), line.identity});
+    }
+}
 
 bool taken_by_moved_line(const std::vector<MovedLine>& moved, const CatalogueLine& line,
                          const WadRecord& fields) {
@@ -272,24 +292,24 @@ CatalogueMending mend_catalogue_lines(const char* catalogue_name, CatalogueText&
     }
     std::vector<CatalogueLine>& lines = catalogue.lines;
     RecordsByIdentity by_identity;
-    bool any_unlisted = false;
+    LineKeys keys;
+    std::vector<MovedLine> moved;
+    std::vector<size_t> unlisted;
     for (size_t i = 0; i < lines.size(); ++i) {
         WadRecord fields = fields_of(catalogue, lines[i]);
-        lines[i].identity = noted_file(*set, fields, i);
+        lines[i].identity = noted_file(*set, keys, fields, i);
         find_listed_file(by_identity, lines[i], fields, i);
-        any_unlisted = any_unlisted || (lines[i].identity != 0 && !lines[i].present);
+        if (lines[i].present) {
+            note_if_moved(moved, catalogue, lines[i], fields);
+        } else if (lines[i].identity != 0) {
+            unlisted.push_back(i);
+        }
     }
-    if (any_unlisted) {
-        find_unlisted_files(catalogue);
-    }
-    std::vector<MovedLine> moved;
-    for (CatalogueLine& line : lines) {
-        if (line.present) {
-            WadRecord fields = fields_of(catalogue, line);
-            line.moved = std::strcmp(line.name_now, fields.file_name) != 0 &&
-                         !same_ignoring_case(line.name_now, fields.file_name);
-            if (line.moved) {
-                moved.push_back({fields_of(catalogue, line), line.identity});
+    if (!unlisted.empty()) {
+        find_unlisted_files(catalogue, unlisted);
+        for (size_t i : unlisted) {
+            if (lines[i].present) {
+                note_if_moved(moved, catalogue, lines[i], fields_of(catalogue, lines[i]));
             }
         }
     }
@@ -308,9 +328,10 @@ CatalogueMending mend_catalogue_lines(const char* catalogue_name, CatalogueText&
 
 void note_catalogue_lines(const char* catalogue_name, const CatalogueText& catalogue) {
     std::unique_ptr<NoteSet> set = new_note_set();
+    LineKeys keys;
     for (const CatalogueLine& line : catalogue.lines) {
         if (!line.dropped) {
-            add_note(*set, fields_of(catalogue, line), line.identity);
+            add_note(*set, keys, fields_of(catalogue, line), line.identity);
         }
     }
     keep_notes(catalogue_name, *set);
@@ -319,8 +340,9 @@ void note_catalogue_lines(const char* catalogue_name, const CatalogueText& catal
 void note_catalogue_records(const char* catalogue_name) {
     std::unique_ptr<NoteSet> set = new_note_set();
     const WadList& wads = program_state.wads;
+    LineKeys keys;
     for (int i = 0; i < wads.count; ++i) {
-        add_note(*set, *wads.items[i], wads.items[i]->file_identity);
+        add_note(*set, keys, *wads.items[i], wads.items[i]->file_identity);
     }
     keep_notes(catalogue_name, *set);
 }

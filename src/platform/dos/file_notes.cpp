@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
@@ -124,31 +126,86 @@ bool next_line(const std::string& text, size_t& at, std::string_view& line) {
     return true;
 }
 
+// A start reads a thousand lines of four numbers: where the host's words hold their first
+// byte lowest, up to eight digits are read as one word.
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101ULL;
+constexpr size_t WORD_DIGITS = 8;
+constexpr uint64_t POWERS_OF_TEN[WORD_DIGITS + 1] = {1,      10,      100,      1000,     10000,
+                                                     100000, 1000000, 10000000, 100000000};
+
+// How many of the word's bytes, from its first, are digits: a digit is 0x30 to 0x39, whose
+// high half is 3, as is that of the digit plus 6. A carry out of a byte marks only those
+// after it.
+size_t leading_digits(uint64_t word) {
+    constexpr uint64_t HIGH_HALVES = EVERY_BYTE * 0xF0;
+    uint64_t others = ((word & HIGH_HALVES) ^ EVERY_BYTE * 0x30) |
+                      (((word + EVERY_BYTE * 6) & HIGH_HALVES) ^ EVERY_BYTE * 0x30);
+    return others == 0 ? WORD_DIGITS : static_cast<size_t>(std::countr_zero(others)) / 8;
+}
+
+// The value of the word's first count digits (1 to 8): moved to its top, below them zeros,
+// then added up in pairs, pairs of pairs and halves.
+uint64_t digits_value(uint64_t word, size_t count) {
+    uint64_t digits = (word - EVERY_BYTE * '0') << (8 * (WORD_DIGITS - count));
+    digits = digits * 10 + (digits >> 8);
+    constexpr uint64_t PAIRS = 0x000000FF000000FFULL;
+    return ((digits & PAIRS) * (100 + (1000000ULL << 32)) +
+            ((digits >> 16) & PAIRS) * (1 + (10000ULL << 32))) >>
+           32;
+}
+
 // A number and the blank after it, or the end of the line after the last: digits alone,
-// no larger than 64 bits hold. Read digit by digit, as a start reads a thousand lines.
+// no larger than 64 bits hold. The first 19 digits cannot overflow, so only the digits of
+// a longer number are checked.
 bool parse_number(std::string_view& line, uint64_t& value) {
+    constexpr size_t UNCHECKED_DIGITS = std::numeric_limits<uint64_t>::digits10;
     constexpr uint64_t tenth = std::numeric_limits<uint64_t>::max() / 10;
     constexpr uint64_t last_digit = std::numeric_limits<uint64_t>::max() % 10;
+    const char* text = line.data();
+    size_t size = line.size();
     size_t length = 0;
-    value = 0;
-    for (; length < line.size() && line[length] >= '0' && line[length] <= '9'; ++length) {
-        auto digit = static_cast<uint64_t>(line[length] - '0');
-        if (value > tenth || (value == tenth && digit > last_digit)) {
+    uint64_t number = 0;
+    while (std::endian::native == std::endian::little && size - length >= WORD_DIGITS) {
+        uint64_t word;
+        std::memcpy(&word, text + length, sizeof word);
+        size_t count = std::min(leading_digits(word), UNCHECKED_DIGITS - length);
+        if (count > 0) {
+            number = number * POWERS_OF_TEN[count] + digits_value(word, count);
+            length += count;
+        }
+        if (count < WORD_DIGITS) {
+            break;
+        }
+    }
+    auto is_digit = [&](size_t at) { return text[at] >= '0' && text[at] <= '9'; };
+    for (size_t unchecked = std::min(size, UNCHECKED_DIGITS);
+         length < unchecked && is_digit(length); ++length) {
+        number = number * 10 + static_cast<uint64_t>(text[length] - '0');
+    }
+    for (bool checked = length == UNCHECKED_DIGITS; checked && length < size && is_digit(length);
+         ++length) {
+        auto digit = static_cast<uint64_t>(text[length] - '0');
+        if (number > tenth || (number == tenth && digit > last_digit)) {
             return false;
         }
-        value = value * 10 + digit;
+        number = number * 10 + digit;
     }
-    if (length == 0 || (length < line.size() && line[length] != ' ')) {
+    if (length == 0 || (length < size && text[length] != ' ')) {
         return false;
     }
-    line.remove_prefix(length + (length < line.size() ? 1 : 0));
+    line.remove_prefix(length + (length < size ? 1 : 0));
+    value = number;
     return true;
 }
 
 bool parse_note(std::string_view line, DosFileNote& note) {
     HostFileId file;
-    if (!parse_number(line, file.device) || !parse_number(line, file.inode) ||
-        !parse_number(line, file.birth) || !parse_number(line, note.key) || !line.empty()) {
+    for (uint64_t* number : {&file.device, &file.inode, &file.birth, &note.key}) {
+        if (!parse_number(line, *number)) {
+            return false;
+        }
+    }
+    if (!line.empty()) {
         return false;
     }
     note.identity = host_identity_of(file);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -253,25 +254,50 @@ MachineSettings read_settings(const DisplayChoice** display) {
 
 // A listing of a large directory, its searches' matches and the table of files seen grow
 // to megabytes and are given back and taken again many times in one start. Each page the
-// kernel hands out costs a fault on first touch (at 100,000 files about 5,000 of them, a
-// fifth of the time spent beyond listing the names). So freed memory stays in the heap for
-// the next request instead of going back to the kernel (glibc would map each large block
-// anew and unmap it when freed), the heap grows in large steps, and its first step is
-// backed by huge pages where the host allows them (one fault for 2 MB).
+// kernel hands out costs a fault on first touch (some 2 us on a virtual machine; at 100,000
+// files about 5,000 of them, a fifth of the time spent beyond listing the names). So freed
+// memory stays in the heap for the next request instead of going back to the kernel (glibc
+// would map each large block anew and unmap it when freed), the heap grows in large steps,
+// and it is backed by huge pages where the host allows them (one fault for 2 MB).
+//
+// The kernel gives a huge page only to a range none of whose pages has been touched, and
+// glibc writes the size of the heap's free rest just past the block asked for here: the
+// huge pages begin at the first boundary after that word. The space below them is held and
+// never touched, so that what the start asks for next comes from the huge pages; a start
+// with a thousand WADs needs less than the first 2 MB of them.
+void* volatile held_below_huge_pages = nullptr;
+
+uintptr_t huge_page_above(uintptr_t address) {
+    constexpr uintptr_t HUGE_PAGE = 2 << 20;
+    return (address + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+}
+
+// Once a process: the tests start the platform many times in one.
 void keep_freed_memory() {
+    static bool kept = false;
+    if (std::exchange(kept, true)) {
+        return;
+    }
     constexpr int LARGEST_MAPPED_ALONE = 32 << 20;
     constexpr int KEPT_FREE_AT_TOP = 256 << 20;
     constexpr int HEAP_STEP = 64 << 20;
-    constexpr uintptr_t HUGE_PAGE = 2 << 20;
+    constexpr size_t FIRST_BLOCK = 2 << 20;
+    // A glibc chunk is its size word and the memory given; the word stands just before it.
+    constexpr uintptr_t SIZE_WORD = sizeof(size_t);
     mallopt(M_MMAP_THRESHOLD, LARGEST_MAPPED_ALONE);
     mallopt(M_TRIM_THRESHOLD, KEPT_FREE_AT_TOP);
     mallopt(M_TOP_PAD, HEAP_STEP);
-    void* step = std::malloc(HUGE_PAGE);
-    uintptr_t from = (reinterpret_cast<uintptr_t>(step) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    void* block = std::malloc(FIRST_BLOCK);
+    if (block == nullptr) {
+        return;
+    }
+    auto at = reinterpret_cast<uintptr_t>(block);
+    uintptr_t from = huge_page_above(at + FIRST_BLOCK + 2 * SIZE_WORD);
     auto end = reinterpret_cast<uintptr_t>(sbrk(0));
-    std::free(step);
-    if (step != nullptr && from < end) {
+    std::free(block);
+    if (from < end) {
         madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+        held_below_huge_pages = std::malloc(from - at - SIZE_WORD);
     }
 }
 
