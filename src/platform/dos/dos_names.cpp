@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,16 +242,25 @@ NameBlock alias_of(std::string_view name, GivenAliases& given) {
 // are looked for once and added once.
 struct GivenNames {
     const std::vector<NameBlock>* names;
-    std::vector<int32_t> slots; // -1 for a free slot
+    int32_t* slots; // -1 for a free slot
     size_t mask;
 };
 
-GivenNames given_names(const std::vector<NameBlock>& names) {
+// What the naming of a directory works in, kept from one directory to the next: most
+// directories are small, and their naming would otherwise be mostly allocation.
+struct NamingRoom {
+    std::vector<NameBlock> names;
+    std::vector<uint8_t> plain;
+    std::vector<int32_t> slots;
+};
+
+GivenNames given_names(const std::vector<NameBlock>& names, std::vector<int32_t>& slots) {
     size_t size = 16;
     while (size < names.size() * 2) {
         size *= 2;
     }
-    return {&names, std::vector<int32_t>(size, -1), size - 1};
+    slots.assign(size, -1);
+    return {&names, slots.data(), size - 1};
 }
 
 // Names of one directory share their first signs and their extensions: every bit of both
@@ -284,17 +294,18 @@ bool give_name(GivenNames& given, size_t index) {
     return true;
 }
 
-// The names in the order of the listing, as the emulator keeps them. Whether a name fits
-// as it is depends on its final dot; whether it is taken does not. A host name that is
-// its own DOS name, as most are, needs no squeezing: it is its upper case, and a DOS name
-// (plain[i]). *repeated tells whether a name was given twice, or is the directory's own
-// "." or "..".
-std::vector<NameBlock> emulator_names(const std::vector<DosNamedEntry>& entries,
-                                      std::vector<bool>& plain, bool* repeated) {
-    std::vector<NameBlock> names(entries.size());
-    plain.assign(entries.size(), false);
-    GivenNames taken = given_names(names);
-    GivenAliases given;
+// The names in the order of the listing, as the emulator keeps them (room.names). Whether a
+// name fits as it is depends on its final dot; whether it is taken does not. A host name
+// that is its own DOS name, as most are, needs no squeezing: it is its upper case, and a
+// DOS name (room.plain). *repeated tells whether a name was given twice, or is the
+// directory's own "." or "..". The tree of aliases is made only for a directory that
+// gives one.
+void emulator_names(const std::vector<DosNamedEntry>& entries, NamingRoom& room, bool* repeated) {
+    std::vector<NameBlock>& names = room.names;
+    names.assign(entries.size(), NameBlock{});
+    room.plain.assign(entries.size(), 0);
+    GivenNames taken = given_names(names, room.slots);
+    std::optional<GivenAliases> given;
     const NameBlock own_names[] = {block_of("."), block_of("..")};
     *repeated = false;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -304,21 +315,21 @@ std::vector<NameBlock> emulator_names(const std::vector<DosNamedEntry>& entries,
             size_t slot = name_slot(taken, name);
             if (taken.slots[slot] < 0) {
                 taken.slots[slot] = static_cast<int32_t>(i);
-                plain[i] = true;
+                room.plain[i] = 1;
                 continue;
             }
-            name = alias_of(text_of(name), given);
+            name = alias_of(text_of(name), given ? *given : given.emplace());
         } else {
             SqueezedName squeezed = squeeze(host_name);
             std::string kept = without_final_dot(squeezed.text);
             bool fits = !squeezed.had_space && fits_as_is(squeezed.text);
-            name = fits && !name_given(taken, block_of(kept)) ? block_of(kept)
-                                                              : alias_of(squeezed.text, given);
+            name = fits && !name_given(taken, block_of(kept))
+                       ? block_of(kept)
+                       : alias_of(squeezed.text, given ? *given : given.emplace());
         }
         bool own_name = name == own_names[0] || name == own_names[1];
         *repeated = !give_name(taken, i) || own_name || *repeated;
     }
-    return names;
 }
 
 // Which entry the emulator opens by each name: a halving search through the names in byte
@@ -394,32 +405,36 @@ DosNameKey dos_name_key(std::string_view name) {
     return order_key(block_of(name));
 }
 
+DosNameKey padded_name_key(const char (&name)[DOS_NAME_SIZE]) {
+    NameBlock block;
+    std::memcpy(block.words, name, sizeof name);
+    return order_key(block);
+}
+
 bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]) {
     out[0] = '\0';
     if (name.size() > 1 && name.back() == '.' && name != "..") {
         name.remove_suffix(1);
     }
-    if (!is_dos_name(name)) {
+    NameBlock block;
+    if (!plain_name_block(name, block)) {
         return false;
     }
-    size_t i = 0;
-    for (; i < name.size(); ++i) {
-        out[i] = ascii_upper(name[i]);
-    }
-    out[i] = '\0';
+    copy_name(block, out);
     return true;
 }
 
 void assign_dos_names(std::vector<DosNamedEntry>& entries) {
+    static NamingRoom room;
     bool repeated = false;
-    std::vector<bool> plain;
-    std::vector<NameBlock> names = emulator_names(entries, plain, &repeated);
+    emulator_names(entries, room, &repeated);
+    const std::vector<NameBlock>& names = room.names;
     // Where every name is given once, the search reaches each.
-    std::vector<bool> opened =
-        repeated ? opened_by_name(names) : std::vector<bool>(names.size(), true);
+    std::vector<bool> opened = repeated ? opened_by_name(names) : std::vector<bool>();
     for (size_t i = 0; i < entries.size(); ++i) {
         // A name that still ends in a dot, from two final dots, cannot be written at all.
-        entries[i].reachable = opened[i] && (plain[i] || is_dos_name(text_of(names[i])));
+        entries[i].reachable =
+            (!repeated || opened[i]) && (room.plain[i] != 0 || is_dos_name(text_of(names[i])));
         if (entries[i].reachable) {
             copy_name(names[i], entries[i].dos_name);
         } else {

@@ -51,6 +51,10 @@ struct DosNameKey {
 
 DosNameKey dos_name_key(std::string_view name);
 
+// The key of a name with zeros after its terminator, as assign_dos_names and dos_upper_name
+// give names, taken without a search for its end.
+DosNameKey padded_name_key(const char (&name)[DOS_NAME_SIZE]);
+
 // Whether an upper-case DOS name matches a search pattern ("*.WAD", "?", "*.*"), base and
 // extension matched separately as DOS does.
 bool dos_pattern_matches(std::string_view pattern, const char* dos_name);

@@ -158,17 +158,16 @@ template <typename Take> bool read_entries(int dir_fd, Take take) {
 }
 
 // The places of the entries in byte order of their names, by keys of the names' bytes,
-// since a directory may hold many thousands.
+// since a directory may hold many thousands. The keys' room is kept for the next listing.
 void order_by_name(DosListing& listing) {
     struct Keyed {
         DosNameKey key;
         uint32_t index;
     };
-    std::vector<Keyed> keys(listing.entries.size());
+    static std::vector<Keyed> keys;
+    keys.resize(listing.entries.size());
     for (size_t i = 0; i < keys.size(); ++i) {
-        const char* name = listing.entries[i].dos_name;
-        keys[i] = {dos_name_key({name, strnlen(name, DOS_NAME_SIZE - 1)}),
-                   static_cast<uint32_t>(i)};
+        keys[i] = {padded_name_key(listing.entries[i].dos_name), static_cast<uint32_t>(i)};
     }
     std::sort(keys.begin(), keys.end(),
               [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
@@ -191,6 +190,8 @@ struct HostNames {
 };
 
 bool read_host_names(int dir_fd, HostNames& names) {
+    names.text.clear();
+    names.listed.clear();
     return read_entries(dir_fd, [&](const dirent64& entry) {
         names.listed.push_back({static_cast<uint32_t>(names.text.size()),
                                 entry_kind(dir_fd, entry.d_name, entry.d_type), entry.d_ino});
@@ -201,7 +202,8 @@ bool read_host_names(int dir_fd, HostNames& names) {
 // Every entry the host lists takes part in the naming, in the host's order, since the
 // emulator numbers the aliases in that order; those DOS does not see are left out after.
 bool read_listing(int dir_fd, const struct stat& info, DosListing& listing) {
-    HostNames names;
+    // Kept for the next listing: the entries copy the names.
+    static HostNames names;
     if (!read_host_names(dir_fd, names)) {
         return false;
     }
@@ -353,14 +355,19 @@ ListingView list_directory(int dir_fd) {
     return listing_now(dir_fd, info);
 }
 
-// The keys order as strcmp does, both by unsigned bytes.
+// The keys order as strcmp does, both by unsigned bytes. No listed name is longer than
+// twelve signs.
 const DosNamedEntry* find_in_listing(const DosListing& listing, const char* dos_name) {
-    auto place = std::lower_bound(listing.by_name.begin(), listing.by_name.end(), dos_name,
-                                  [&](uint32_t index, const char* name) {
-                                      return std::strcmp(listing.entries[index].dos_name, name) < 0;
-                                  });
-    if (place == listing.by_name.end() ||
-        std::strcmp(listing.entries[*place].dos_name, dos_name) != 0) {
+    size_t length = strnlen(dos_name, DOS_NAME_SIZE);
+    if (length == DOS_NAME_SIZE) {
+        return nullptr;
+    }
+    DosNameKey key = dos_name_key({dos_name, length});
+    auto key_at = [&](uint32_t index) { return padded_name_key(listing.entries[index].dos_name); };
+    auto place = std::lower_bound(
+        listing.by_name.begin(), listing.by_name.end(), key,
+        [&](uint32_t index, const DosNameKey& wanted) { return key_at(index) < wanted; });
+    if (place == listing.by_name.end() || key_at(*place) != key) {
         return nullptr;
     }
     return &listing.entries[*place];
@@ -374,7 +381,8 @@ bool find_entry(int dir_fd, const struct stat& info, std::string_view component,
     // A directory that has settled is named once and kept: a scan walks through the same
     // parents again for every directory below them. One still changing is named whole only
     // for an alias, or a name that several host names match.
-    bool named_whole = cached_listing(info) != nullptr || has_settled(info, settle_clock());
+    const CachedListing* cached = cached_listing(info);
+    bool named_whole = cached != nullptr || has_settled(info, settle_clock());
     struct stat look;
     if (!named_whole && std::strchr(found.dos_name, '~') == nullptr &&
         find_plain_name(dir_fd, found.dos_name, found, look)) {
@@ -383,7 +391,8 @@ bool find_entry(int dir_fd, const struct stat& info, std::string_view component,
         }
         return true;
     }
-    ListingView listing = listing_now(dir_fd, info);
+    ListingView fresh = cached != nullptr ? nullptr : listing_now(dir_fd, info);
+    const DosListing* listing = cached != nullptr ? cached->listing.get() : fresh.get();
     const DosNamedEntry* entry =
         listing == nullptr ? nullptr : find_in_listing(*listing, found.dos_name);
     if (entry == nullptr) {

@@ -8,9 +8,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -24,15 +25,49 @@ struct KeptKey {
     dev_t parent_device = 0;
     ino_t parent_inode = 0;
     std::string host_name;
-
-    bool operator==(const KeptKey&) const = default;
 };
 
+// A key looked for without copying the name: every walk step looks its directory up here.
+struct KeptKeyView {
+    dev_t parent_device = 0;
+    ino_t parent_inode = 0;
+    std::string_view host_name;
+};
+
+KeptKeyView view_of(const KeptKey& key) {
+    return {key.parent_device, key.parent_inode, key.host_name};
+}
+
+// Names are mixed in eight bytes at a time: most are one or two words.
 struct KeptKeyHash {
-    size_t operator()(const KeptKey& key) const {
-        return std::hash<std::string>()(key.host_name) ^
-               (key.parent_inode * 0x9E3779B97F4A7C15ULL) ^ key.parent_device;
+    using is_transparent = void;
+
+    size_t operator()(const KeptKeyView& key) const {
+        uint64_t hash = key.parent_inode * 0x9E3779B97F4A7C15ULL ^ key.parent_device;
+        std::string_view name = key.host_name;
+        for (size_t at = 0; at < name.size(); at += sizeof(uint64_t)) {
+            uint64_t word = 0;
+            std::memcpy(&word, name.data() + at, std::min(sizeof word, name.size() - at));
+            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
+            hash ^= hash >> 31;
+        }
+        return static_cast<size_t>(hash ^ name.size());
     }
+    size_t operator()(const KeptKey& key) const { return (*this)(view_of(key)); }
+};
+
+struct KeptKeyEqual {
+    using is_transparent = void;
+
+    static bool same(const KeptKeyView& a, const KeptKeyView& b) {
+        return a.parent_inode == b.parent_inode && a.parent_device == b.parent_device &&
+               a.host_name == b.host_name;
+    }
+    bool operator()(const KeptKey& a, const KeptKey& b) const {
+        return same(view_of(a), view_of(b));
+    }
+    bool operator()(const KeptKeyView& a, const KeptKey& b) const { return same(a, view_of(b)); }
+    bool operator()(const KeptKey& a, const KeptKeyView& b) const { return same(view_of(a), b); }
 };
 
 struct KeptDirectory {
@@ -50,7 +85,7 @@ struct KeptDirectory {
 };
 
 struct KeptDirectories {
-    std::unordered_map<KeptKey, KeptDirectory, KeptKeyHash> handles;
+    std::unordered_map<KeptKey, KeptDirectory, KeptKeyHash, KeptKeyEqual> handles;
     uint64_t uses = 0;
 };
 
@@ -94,11 +129,13 @@ void forget_least_used() {
     kept.handles.erase(least);
 }
 
-SharedFd keep(KeptKey key, HostFd opened, const struct stat& parent, const timespec& looked_at) {
+SharedFd keep(const KeptKeyView& key, HostFd opened, const struct stat& parent,
+              const timespec& looked_at) {
     if (kept.handles.size() >= KEPT_DIRECTORY_LIMIT) {
         forget_least_used();
     }
-    KeptDirectory& directory = kept.handles[std::move(key)];
+    KeptDirectory& directory =
+        kept.handles[{key.parent_device, key.parent_inode, std::string(key.host_name)}];
     directory.fd = std::make_shared<const HostFd>(std::move(opened));
     note_parent(directory, parent, looked_at);
     directory.last_use = ++kept.uses;
@@ -109,7 +146,7 @@ SharedFd keep(KeptKey key, HostFd opened, const struct stat& parent, const times
 
 SharedFd subdirectory(int parent_fd, const struct stat& parent, const timespec& looked_at,
                       const std::string& host_name, const std::optional<struct stat>& look) {
-    KeptKey key{parent.st_dev, parent.st_ino, host_name};
+    KeptKeyView key{parent.st_dev, parent.st_ino, host_name};
     auto found = kept.handles.find(key);
     if (found != kept.handles.end()) {
         KeptDirectory& directory = found->second;
@@ -129,7 +166,7 @@ SharedFd subdirectory(int parent_fd, const struct stat& parent, const timespec& 
     if (through_link) {
         return std::make_shared<const HostFd>(std::move(opened));
     }
-    return keep(std::move(key), std::move(opened), parent, looked_at);
+    return keep(key, std::move(opened), parent, looked_at);
 }
 
 void forget_kept_directories() {
