@@ -2,6 +2,12 @@
 
 #include "platform/dos/host_listing.h"
 
+namespace {
+
+constexpr size_t VISIT_ROOM_KEPT = 256;
+
+} // namespace
+
 bool visit_for_search(DirectoryVisit& visit, int dir_fd) {
     struct stat info;
     if (fstat(dir_fd, &info) != 0) {
@@ -11,7 +17,7 @@ bool visit_for_search(DirectoryVisit& visit, int dir_fd) {
         same_time(visit.modified, info.st_mtim)) {
         return true;
     }
-    visit = DirectoryVisit{};
+    end_visit(visit);
     timespec looked_at = settle_clock();
     visit.listing = listing_now(dir_fd, info);
     if (visit.listing == nullptr) {
@@ -36,6 +42,13 @@ bool find_in_visit(const DirectoryVisit& visit, std::string_view name, DosNamedE
     return entry != nullptr;
 }
 
+// A scan visits many small directories in turn: the room of one's entries is kept for the
+// next, not that of a large one.
 void end_visit(DirectoryVisit& visit) {
+    std::vector<VisitedEntry> room = std::move(visit.looked_up);
     visit = DirectoryVisit{};
+    if (room.capacity() <= VISIT_ROOM_KEPT) {
+        room.clear();
+        visit.looked_up = std::move(room);
+    }
 }

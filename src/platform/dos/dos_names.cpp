@@ -71,10 +71,7 @@ std::string_view text_of(const NameBlock& block) {
 }
 
 DosNameKey order_key(const NameBlock& name) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return {__builtin_bswap64(name.words[0]), __builtin_bswap64(name.words[1])};
-    }
-    return {name.words[0], name.words[1]};
+    return dos_words_key(name.words[0], name.words[1]);
 }
 
 // The upper case of a host name that is a DOS name as it is; false for any other name.
@@ -403,12 +400,6 @@ bool is_dos_name(std::string_view name) {
 
 DosNameKey dos_name_key(std::string_view name) {
     return order_key(block_of(name));
-}
-
-DosNameKey padded_name_key(const char (&name)[DOS_NAME_SIZE]) {
-    NameBlock block;
-    std::memcpy(block.words, name, sizeof name);
-    return order_key(block);
 }
 
 bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]) {

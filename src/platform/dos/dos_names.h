@@ -2,9 +2,11 @@
 // aliases of the others, and the wildcard patterns of the directory search.
 #pragma once
 
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +53,22 @@ struct DosNameKey {
 
 DosNameKey dos_name_key(std::string_view name);
 
+// The key of two words of a name's bytes, in the order they stand.
+constexpr DosNameKey dos_words_key(uint64_t first, uint64_t second) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return {__builtin_bswap64(first), __builtin_bswap64(second)};
+    }
+    return {first, second};
+}
+
 // The key of a name with zeros after its terminator, as assign_dos_names and dos_upper_name
-// give names, taken without a search for its end.
-DosNameKey padded_name_key(const char (&name)[DOS_NAME_SIZE]);
+// give names, taken without a search for its end; inline, since a look-up takes one at
+// each step of its halving search.
+inline DosNameKey padded_name_key(const char (&name)[DOS_NAME_SIZE]) {
+    uint64_t words[2] = {};
+    std::memcpy(words, name, sizeof name);
+    return dos_words_key(words[0], words[1]);
+}
 
 // Whether an upper-case DOS name matches a search pattern ("*.WAD", "?", "*.*"), base and
 // extension matched separately as DOS does.

@@ -181,6 +181,7 @@ bool split_dos_path(const char* text, DosPath& path) {
         rest.remove_prefix(2);
     }
     path.absolute = !rest.empty() && is_separator(rest[0]);
+    path.components.reserve(1 + std::count_if(rest.begin(), rest.end(), is_separator));
     while (!rest.empty()) {
         size_t end = 0;
         while (end < rest.size() && !is_separator(rest[end])) {
@@ -278,7 +279,7 @@ bool step_into(const HostDrive& drive, WalkedDir& dir, std::string_view name) {
         !found.is_directory || !enter_subdirectory(dir, from, found.host_name, look)) {
         return false;
     }
-    dir.steps.push_back({std::move(found.host_name), found.dos_name});
+    dir.steps.emplace_back(std::move(found.host_name), found.dos_name);
     return true;
 }
 

@@ -24,6 +24,9 @@ SearchPattern split_pattern(const char* pattern) {
 
 namespace {
 
+// The matches of a small directory take one allocation; a large one's grow as they come.
+constexpr size_t SEARCH_MATCHES_RESERVED = 256;
+
 uint32_t dos_file_size(off_t size) {
     constexpr off_t largest = std::numeric_limits<uint32_t>::max();
     return static_cast<uint32_t>(std::clamp<off_t>(size, 0, largest));
@@ -101,6 +104,7 @@ std::vector<uint32_t> matching_entries(const DosListing& listing, const SearchPa
     DosPattern pattern = dos_pattern(parts.name);
     bool directories_wanted = (attribute_mask & DOS_ATTR_DIRECTORY) != 0;
     std::vector<uint32_t> matches;
+    matches.reserve(std::min(listing.by_name.size(), SEARCH_MATCHES_RESERVED));
     for (uint32_t i : listing.by_name) {
         if ((directories_wanted || !listing.entries[i].is_directory) &&
             dos_pattern_matches(pattern, listing.fcb_names[i])) {
