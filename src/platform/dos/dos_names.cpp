@@ -459,13 +459,18 @@ DosPattern dos_pattern(std::string_view pattern) {
 DosFcbName dos_fcb_name(const char* dos_name) {
     char laid_out[sizeof(DosFcbName)] = {};
     std::memset(laid_out, ' ', DOS_FCB_LENGTH);
-    size_t length = strnlen(dos_name, DOS_NAME_SIZE);
-    const char* dot = static_cast<const char*>(std::memchr(dos_name, '.', length));
-    size_t base = dot == nullptr ? length : static_cast<size_t>(dot - dos_name);
-    std::memcpy(laid_out, dos_name, std::min(base, DOS_BASE_LENGTH));
-    if (dot != nullptr) {
-        std::memcpy(laid_out + DOS_BASE_LENGTH, dot + 1,
-                    std::min(length - base - 1, DOS_EXTENSION_LENGTH));
+    size_t at = 0;
+    for (; at < DOS_NAME_SIZE && dos_name[at] != '\0' && dos_name[at] != '.'; ++at) {
+        if (at < DOS_BASE_LENGTH) {
+            laid_out[at] = dos_name[at];
+        }
+    }
+    if (at < DOS_NAME_SIZE && dos_name[at] == '.') {
+        const char* extension = dos_name + at + 1;
+        for (size_t i = 0;
+             i < DOS_EXTENSION_LENGTH && at + 1 + i < DOS_NAME_SIZE && extension[i] != '\0'; ++i) {
+            laid_out[DOS_BASE_LENGTH + i] = extension[i];
+        }
     }
     DosFcbName name;
     std::memcpy(name.words, laid_out, sizeof laid_out);

@@ -343,10 +343,6 @@ bool has_settled_wholly(const struct stat& info, const timespec& looked_at) {
            time_has_settled(info.st_dev, info.st_ctim, looked_at);
 }
 
-bool same_time(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 ListingView list_directory(int dir_fd) {
     struct stat info;
     if (fstat(dir_fd, &info) != 0) {

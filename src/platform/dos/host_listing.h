@@ -32,7 +32,9 @@ bool has_settled(const struct stat& info, const timespec& looked_at);
 // program can set it back.
 bool has_settled_wholly(const struct stat& info, const timespec& looked_at);
 
-bool same_time(const timespec& a, const timespec& b);
+inline bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // The DOS names of one directory: its entries in the host's order, their places in the
 // byte order of their names, by which a name is looked up and a search gives its matches,
