@@ -62,7 +62,8 @@ struct KeptListings {
     uint64_t kept = 0;
 };
 
-KeptListings listings;
+// Never handed back one by one: the run ends with its listings kept.
+KeptListings& listings = *new KeptListings;
 
 // The devices of the drives' roots whose file system stamps a change with the host's clock
 // as it reads at that moment, to the nanosecond: the local ones listed below. A network
