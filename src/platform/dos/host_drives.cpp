@@ -51,6 +51,8 @@ constexpr int HOST_DRIVE_COUNT = 26;
 constexpr int HOST_DEFAULT_DRIVE = 3; // C:
 // The longest current directory DOS gives a program: drive, colon, backslash and path.
 constexpr size_t HOST_DOS_PATH_LIMIT = 255;
+// Room for the components of a path as deep as most, in one allocation.
+constexpr size_t HOST_PATH_COMPONENTS_RESERVED = 8;
 // Searches a program leaves unfinished are dropped, oldest first, beyond this many.
 constexpr size_t HOST_SEARCH_LIMIT = 64;
 // The files a run gives an identity: a full list and its notes.
@@ -181,7 +183,9 @@ bool split_dos_path(const char* text, DosPath& path) {
         rest.remove_prefix(2);
     }
     path.absolute = !rest.empty() && is_separator(rest[0]);
-    path.components.reserve(1 + std::count_if(rest.begin(), rest.end(), is_separator));
+    if (rest.find_first_not_of("\\/") != std::string_view::npos) {
+        path.components.reserve(HOST_PATH_COMPONENTS_RESERVED);
+    }
     while (!rest.empty()) {
         size_t end = 0;
         while (end < rest.size() && !is_separator(rest[end])) {
