@@ -110,13 +110,16 @@ struct SqueezedName {
 
 SqueezedName squeeze(std::string_view host_name) {
     SqueezedName squeezed;
+    squeezed.text.resize(host_name.size());
+    size_t length = 0;
     for (char c : host_name) {
         if (c == ' ') {
             squeezed.had_space = true;
         } else {
-            squeezed.text += ascii_upper(c);
+            squeezed.text[length++] = ascii_upper(c);
         }
     }
+    squeezed.text.resize(length);
     return squeezed;
 }
 
@@ -135,8 +138,8 @@ bool fits_as_is(std::string_view name) {
 }
 
 // The emulator keeps every name without one final dot, which DOS does not read.
-std::string without_final_dot(std::string_view name) {
-    return std::string(name.substr(0, name.size() - (name.ends_with('.') ? 1 : 0)));
+std::string_view without_final_dot(std::string_view name) {
+    return name.substr(0, name.size() - (name.ends_with('.') ? 1 : 0));
 }
 
 // An alias already given in the directory. The aliases are kept in byte order, those
@@ -318,7 +321,7 @@ void emulator_names(const std::vector<DosNamedEntry>& entries, NamingRoom& room,
             name = alias_of(text_of(name), given ? *given : given.emplace());
         } else {
             SqueezedName squeezed = squeeze(host_name);
-            std::string kept = without_final_dot(squeezed.text);
+            std::string_view kept = without_final_dot(squeezed.text);
             bool fits = !squeezed.had_space && fits_as_is(squeezed.text);
             name = fits && !name_given(taken, block_of(kept))
                        ? block_of(kept)

@@ -32,8 +32,8 @@ struct DosNamedEntry {
 // True when name is a DOS 8.3 name, in upper or lower case, of the signs DOSBox opens.
 bool is_dos_name(std::string_view name);
 
-// The upper-case form of a DOS name; false when name is no DOS 8.3 name. One final dot
-// with nothing after it is dropped, as DOS reads "FILE." as FILE.
+// The upper-case form of a DOS name, zeros after it; false when name is no DOS 8.3 name. One final
+// dot with nothing after it is dropped, as DOS reads "FILE." as FILE.
 bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]);
 
 // Names every entry of one host directory as the DOS emulator that runs the launch files

@@ -352,14 +352,10 @@ ListingView list_directory(int dir_fd) {
     return listing_now(dir_fd, info);
 }
 
-// The keys order as strcmp does, both by unsigned bytes. No listed name is longer than
-// twelve signs.
-const DosNamedEntry* find_in_listing(const DosListing& listing, const char* dos_name) {
-    size_t length = strnlen(dos_name, DOS_NAME_SIZE);
-    if (length == DOS_NAME_SIZE) {
-        return nullptr;
-    }
-    DosNameKey key = dos_name_key({dos_name, length});
+// The keys order as strcmp does, both by unsigned bytes.
+const DosNamedEntry* find_in_listing(const DosListing& listing,
+                                     const char (&dos_name)[DOS_NAME_SIZE]) {
+    DosNameKey key = padded_name_key(dos_name);
     auto key_at = [&](uint32_t index) { return padded_name_key(listing.entries[index].dos_name); };
     auto place = std::lower_bound(
         listing.by_name.begin(), listing.by_name.end(), key,

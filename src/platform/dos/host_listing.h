@@ -56,8 +56,10 @@ ListingView listing_now(int dir_fd, const struct stat& info);
 // Every entry of a host directory that DOS sees, with its DOS name, in the host's order.
 ListingView list_directory(int dir_fd);
 
-// The entry of the listing with that upper-case DOS name; nullptr when none has it.
-const DosNamedEntry* find_in_listing(const DosListing& listing, const char* dos_name);
+// The entry of the listing with that upper-case DOS name, zeros after it as dos_upper_name
+// gives it; nullptr when none has it.
+const DosNamedEntry* find_in_listing(const DosListing& listing,
+                                     const char (&dos_name)[DOS_NAME_SIZE]);
 
 // The entry of dir_fd, whose fstat is info, that a path component names, read as DOS
 // reads it. *plain, when the directory has not settled and the name was told from the
