@@ -283,7 +283,7 @@ bool step_into(const HostDrive& drive, WalkedDir& dir, std::string_view name) {
         !found.is_directory || !enter_subdirectory(dir, from, found.host_name, look)) {
         return false;
     }
-    dir.steps.emplace_back(std::move(found.host_name), found.dos_name);
+    dir.steps.push_back({std::move(found.host_name), found.dos_name});
     return true;
 }
 
