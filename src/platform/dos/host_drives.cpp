@@ -63,6 +63,9 @@ constexpr size_t HOST_EXPECTED_FILES = 2048;
 struct PathStep {
     std::string host_name;
     std::string dos_name;
+
+    // Made in place by a walk's step, which takes the host name it found.
+    PathStep(std::string host, const char* dos) : host_name(std::move(host)), dos_name(dos) {}
 };
 
 struct HostDrive {
@@ -283,7 +286,7 @@ bool step_into(const HostDrive& drive, WalkedDir& dir, std::string_view name) {
         !found.is_directory || !enter_subdirectory(dir, from, found.host_name, look)) {
         return false;
     }
-    dir.steps.push_back({std::move(found.host_name), found.dos_name});
+    dir.steps.emplace_back(std::move(found.host_name), found.dos_name);
     return true;
 }
 
