@@ -333,13 +333,18 @@ bool describe_record(WadRecord* record, const WadRecord& fields, CatalogueLine& 
 }
 
 // A token the reader takes back whole: not empty, without white space or the end-of-file
-// character of a text file.
-bool reads_back_as_token(const char* token) {
+// character of a text file. A rescan looks at two fields of a thousand records: a word of
+// the field without a byte below '!' holds neither of them nor the text's end.
+bool reads_back_as_token(const char* token, size_t size) {
     if (*token == '\0') {
         return false;
     }
-    for (; *token != '\0'; ++token) {
-        if (is_dos_white_space(*token) || *token == DOS_END_OF_TEXT) {
+    size_t at = 0;
+    while (size - at >= sizeof(uint64_t) && bytes_below_exclamation_mark(token + at) == 0) {
+        at += sizeof(uint64_t);
+    }
+    for (; token[at] != '\0'; ++at) {
+        if (is_dos_white_space(token[at]) || token[at] == DOS_END_OF_TEXT) {
             return false;
         }
     }
@@ -361,7 +366,8 @@ bool description_reads_back(const char* description) {
 }
 
 bool reads_back_as_written(const WadRecord* record) {
-    return reads_back_as_token(record->directory) && reads_back_as_token(record->file_name) &&
+    return reads_back_as_token(record->directory, sizeof record->directory) &&
+           reads_back_as_token(record->file_name, sizeof record->file_name) &&
            description_reads_back(record->description);
 }
 

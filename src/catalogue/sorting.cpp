@@ -5,7 +5,9 @@
 #include "run/wad_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -20,12 +22,12 @@ struct SortEntry {
     int16_t place;
 };
 
+// The first byte is the number's highest: loaded as one word and, where the host's words
+// hold their first byte lowest, its bytes reversed.
 uint64_t as_ordered_number(const char* bytes) {
-    uint64_t number = 0;
-    for (size_t i = 0; i < sizeof number; ++i) {
-        number = number << 8 | static_cast<unsigned char>(bytes[i]);
-    }
-    return number;
+    uint64_t number;
+    std::memcpy(&number, bytes, sizeof number);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(number) : number;
 }
 
 // Both keys are whole numbers of eight bytes long.

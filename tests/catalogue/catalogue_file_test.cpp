@@ -295,6 +295,10 @@ TEST_F(Catalogue, WrittenDescriptionsAreWhatReadingTheFileBackGives) {
         {"a blank in a directory", {{0, "MY WADS", "A.WAD", music}, {0, ".", "B.WAD", music}}},
         {"an empty directory name", {{0, "", "A.WAD", music}, {0, ".", "B.WAD", sounds}}},
         {"Ctrl-Z in a name", {{0, ".", "A\x1A.WAD", music}, {0, ".", "B.WAD", music}}},
+        {"a blank past a directory's first eight bytes",
+         {{0, "\\MEGAWADS\\MY WADS", "A.WAD", music}, {0, ".", "B.WAD", music}}},
+        {"Ctrl-Z past a name's first eight bytes",
+         {{0, ".", "LONGNAME\x1A.WAD", music}, {0, ".", "B.WAD", music}}},
     };
     auto run = [&](const Case& c, void (*take)(const char*)) {
         for (const Location& location : c.records) {

@@ -1,5 +1,6 @@
 // The notes' numbers: digits alone, each no larger than 64 bits hold, whatever their count
-// of digits; a note that breaks the form leaves the file without notes.
+// of digits; a note that breaks the form leaves the file without notes. Notes written
+// anew hold each number's digits without leading zeros.
 #include "platform/platform.h"
 #include "support/test_machine.h"
 
@@ -71,6 +72,24 @@ TEST(FileNotes, EveryCountOfDigitsReadsAsItsNumberUpToSixtyFourBits) {
         EXPECT_NE(read[0].identity, 0u);
         EXPECT_EQ(read[0].identity, read[1].identity);
     }
+}
+
+TEST(FileNotes, NumbersOfEveryCountOfDigitsAreWrittenAsTheyWereRead) {
+    InProcessMachine machine;
+    fs::path notes = empty_notes(machine);
+    ASSERT_FALSE(notes.empty());
+    const std::string header = read_file(notes);
+    const std::string lines = "0 7 10 99\n"
+                              "100 12345678 99999999 100000000\n"
+                              "1234567890123456 9999999999999999 10000000000000000 1\n"
+                              "12345678901234567890 18446744073709551615 42 9\n";
+    write_file(notes, header + lines);
+    DosFileNote read[4] = {};
+    ASSERT_EQ(dos_read_file_notes("WADS.DSC", read, 4), 4);
+    // Kept again over a file without them, so that they are written, not found as they are.
+    write_file(notes, header);
+    EXPECT_TRUE(dos_keep_file_notes("WADS.DSC", read, 4));
+    EXPECT_EQ(read_file(notes), header + lines);
 }
 
 } // namespace

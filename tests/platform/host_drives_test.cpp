@@ -495,16 +495,26 @@ TEST_F(HostDrivesTest, TreesChangedJustAfterAWalkAreWalkedAsAFreshMachineWalksTh
     EXPECT_EQ(walked[3], Names{"none"});
 }
 
-// The names a search saw serve the opens that follow it; a file renamed or added on the
-// host since is still found under its DOS name.
+// The names a search saw serve the opens that follow it, also by the drive's letter; a
+// file renamed or added on the host since is still found under its DOS name, and another
+// drive's file of the same name stays that drive's.
 TEST_F(HostDrivesTest, OpensAfterASearchFollowChangesMadeOnTheHost) {
     write_file(drives.c / "level.wad", "first");
+    write_file(drives.c / "keep.wad", "kept");
+    write_file(drives.d / "keep.wad", "other");
     fs::last_write_time(drives.c, fs::file_time_type::clock::now() - std::chrono::hours(24));
     start_on_c();
-    ASSERT_EQ(found("*.WAD", 0x27), Names{"LEVEL.WAD"});
+    ASSERT_EQ(found("*.WAD", 0x27), (Names{"KEEP.WAD", "LEVEL.WAD"}));
     fs::rename(drives.c / "level.wad", drives.c / "Level.WAD");
     write_file(drives.c / "new.wad", "second");
-    for (const auto& [name, text] : {std::pair{"LEVEL.WAD", "first"}, {"NEW.WAD", "second"}}) {
+    // The files the search saw as they are come first: the open of a renamed one lets the
+    // names go.
+    for (const auto& [name, text] : {std::pair{"KEEP.WAD", "kept"},
+                                     {"C:KEEP.WAD", "kept"},
+                                     {"D:KEEP.WAD", "other"},
+                                     {"LEVEL.WAD", "first"},
+                                     {"C:LEVEL.WAD", "first"},
+                                     {"NEW.WAD", "second"}}) {
         DosFile* file = dos_open(name, DOS_READ_BINARY);
         ASSERT_NE(file, nullptr) << name;
         char read[8] = {};

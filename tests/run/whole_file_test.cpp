@@ -46,6 +46,9 @@ TEST_F(WholeFileTest, TextAsTheTextModeReadsItAndBytesAsTheyAre) {
         piece.substr(1) + "\r\nend\r\n",
         piece + piece + "\r",
         piece + "\r\n" + piece + "\x1A" + "rest",
+        // A carriage return last in a piece, the end mark or a second one before its pair.
+        piece.substr(1) + "\r\x1A\n",
+        piece.substr(2) + "\r\r\n",
     };
     for (const std::string& bytes : cases) {
         write_file(machine.drives.c / "TEXT.TXT", bytes);

@@ -79,8 +79,18 @@ bool make_buffer(DosFile* file) {
     return file->buffer != nullptr;
 }
 
+// The end mark ends a text where it stands: the bytes after it are never handed out.
+size_t cut_at_end_mark(DosFile* file, const unsigned char* bytes, size_t length) {
+    const void* mark = std::memchr(bytes, DOS_END_OF_TEXT, length);
+    if (mark == nullptr) {
+        return length;
+    }
+    file->at_end = true;
+    return static_cast<size_t>(static_cast<const unsigned char*>(mark) - bytes);
+}
+
 // A binary file's byte reads make its buffer; without the memory they end as at a read
-// error.
+// error. A text file's buffer holds no end mark: it ends before it.
 bool fill_buffer(DosFile* file) {
     if (file->at_end || !make_buffer(file)) {
         file->at_end = true;
@@ -90,7 +100,10 @@ bool fill_buffer(DosFile* file) {
     file->buffer_position = 0;
     file->buffer_length = got > 0 ? static_cast<size_t>(got) : 0;
     file->at_end = got <= 0;
-    return got > 0;
+    if (file->mode == DOS_READ_TEXT) {
+        file->buffer_length = cut_at_end_mark(file, file->buffer.get(), file->buffer_length);
+    }
+    return file->buffer_length > 0;
 }
 
 int peek_byte(DosFile* file) {
@@ -108,17 +121,15 @@ int take_byte(DosFile* file) {
     return byte;
 }
 
+// What a carriage return just taken stands for: with the line feed after it, that line
+// feed.
+int end_carriage_return(DosFile* file) {
+    return peek_byte(file) == '\n' ? take_byte(file) : '\r';
+}
+
 int take_text_byte(DosFile* file) {
     int byte = take_byte(file);
-    if (byte == DOS_END_OF_TEXT) {
-        file->at_end = true;
-        file->buffer_position = file->buffer_length;
-        return DOS_EOF;
-    }
-    if (byte == '\r' && peek_byte(file) == '\n') {
-        return take_byte(file);
-    }
-    return byte;
+    return byte == '\r' ? end_carriage_return(file) : byte;
 }
 
 // Reads into the caller's memory; 0 at the end of the data or on an error.
@@ -151,32 +162,73 @@ size_t read_binary(DosFile* file, unsigned char* out, size_t size) {
     return done;
 }
 
-bool is_text_mark(unsigned char byte) {
-    return byte == '\r' || byte == DOS_END_OF_TEXT;
+// Moves the text of from[0, length) to `to`, which may be `from` itself since the text only
+// shrinks, each CR LF becoming LF. A carriage return that is the last byte stays where it
+// is: what it stands for depends on the byte after it. The bytes written; `used` tells how
+// many were taken.
+size_t move_text(const unsigned char* from, size_t length, unsigned char* to, size_t& used) {
+    size_t written = 0;
+    size_t at = 0;
+    while (at < length) {
+        const void* found = std::memchr(from + at, '\r', length - at);
+        size_t run =
+            found == nullptr
+                ? length - at
+                : static_cast<size_t>(static_cast<const unsigned char*>(found) - (from + at));
+        std::memmove(to + written, from + at, run);
+        written += run;
+        at += run;
+        if (at + 1 >= length) {
+            break;
+        }
+        bool line_end = from[at + 1] == '\n';
+        to[written++] = line_end ? '\n' : '\r';
+        at += line_end ? 2 : 1;
+    }
+    used = at;
+    return written;
 }
 
-// The bytes between line ends and the end mark are copied as runs; those two alone are
-// read one at a time.
+// The text from the buffer, at most size bytes of it.
+size_t take_text_buffered(DosFile* file, unsigned char* out, size_t size) {
+    size_t room = std::min(file->buffer_length - file->buffer_position, size);
+    size_t used = 0;
+    size_t done = move_text(file->buffer.get() + file->buffer_position, room, out, used);
+    file->buffer_position += used;
+    if (used < room) {
+        ++file->buffer_position;
+        out[done++] = static_cast<unsigned char>(end_carriage_return(file));
+    }
+    return done;
+}
+
+// A request as large as the buffer is read from the host straight into the caller's
+// memory and turned into text there: a catalogue takes one read, not one for each 4 KB.
+size_t take_text_direct(DosFile* file, unsigned char* out, size_t size) {
+    size_t length = cut_at_end_mark(file, out, read_direct(file, out, size));
+    size_t used = 0;
+    size_t done = move_text(out, length, out, used);
+    if (used < length) {
+        out[done++] = static_cast<unsigned char>(end_carriage_return(file));
+    }
+    return done;
+}
+
 size_t read_text(DosFile* file, unsigned char* out, size_t size) {
     size_t done = 0;
     while (done < size) {
-        if (file->buffer_position == file->buffer_length && !fill_buffer(file)) {
+        size_t got = 0;
+        if (file->buffer_position < file->buffer_length) {
+            got = take_text_buffered(file, out + done, size - done);
+        } else if (size - done >= DOS_READ_BUFFER_SIZE) {
+            got = take_text_direct(file, out + done, size - done);
+        } else if (fill_buffer(file)) {
+            got = take_text_buffered(file, out + done, size - done);
+        }
+        if (got == 0) {
             break;
         }
-        const unsigned char* from = file->buffer.get() + file->buffer_position;
-        size_t room = std::min(file->buffer_length - file->buffer_position, size - done);
-        size_t run = static_cast<size_t>(std::find_if(from, from + room, is_text_mark) - from);
-        std::copy_n(from, run, out + done);
-        done += run;
-        file->buffer_position += run;
-        if (run == room) {
-            continue;
-        }
-        int byte = take_text_byte(file);
-        if (byte == DOS_EOF) {
-            break;
-        }
-        out[done++] = static_cast<unsigned char>(byte);
+        done += got;
     }
     return done;
 }

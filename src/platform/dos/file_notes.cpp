@@ -93,25 +93,6 @@ bool read_whole(const std::string& path, std::string& text) {
     return true;
 }
 
-std::string notes_text(const std::string& noted, const DosFileNote* notes, int count) {
-    std::string text = std::string(NOTES_HEADER) + "\n" + noted + "\n";
-    for (int i = 0; i < count; ++i) {
-        HostFileId file;
-        if (!host_file_of_identity(notes[i].identity, file)) {
-            continue;
-        }
-        char line[96];
-        char* end = line;
-        for (uint64_t number : {file.device, file.inode, file.birth, notes[i].key}) {
-            end = std::to_chars(end, line + sizeof line, number).ptr;
-            *end++ = ' ';
-        }
-        end[-1] = '\n';
-        text.append(line, static_cast<size_t>(end - line));
-    }
-    return text;
-}
-
 // Takes the next line of text from at; false at the end.
 bool next_line(const std::string& text, size_t& at, std::string_view& line) {
     if (at >= text.size()) {
@@ -152,6 +133,62 @@ uint64_t digits_value(uint64_t word, size_t count) {
     return ((digits & PAIRS) * (100 + (1000000ULL << 32)) +
             ((digits >> 16) & PAIRS) * (1 + (10000ULL << 32))) >>
            32;
+}
+
+// A rescan writes a thousand lines of four numbers: where the host's words hold their first
+// byte lowest, eight digits are made at once in one word. The value (below 10^8) is split
+// into halves of four digits, each half into pairs and each pair into digits, all halves,
+// pairs or digits at once in their lanes of the word: n / 100 is (n * 10486) >> 20 for
+// n below 10^4, n / 10 is (n * 103) >> 10 for n below 100.
+uint64_t eight_digits(uint64_t value) {
+    uint64_t lanes = value / 10000 | (value % 10000) << 32;
+    uint64_t high = ((lanes * 10486) >> 20) & 0x0000007F0000007FULL;
+    lanes = high | (lanes - high * 100) << 16;
+    high = ((lanes * 103) >> 10) & 0x000F000F000F000FULL;
+    return (high | (lanes - high * 10) << 8) + EVERY_BYTE * '0';
+}
+
+// The number's decimal digits without leading zeros at end, which has room for the 24 bytes
+// of three words; past the digits. A number below 10^8 takes one word, below 10^16 two.
+constexpr size_t NUMBER_ROOM = 3 * WORD_DIGITS;
+
+char* write_number(char* end, uint64_t number) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return std::to_chars(end, end + NUMBER_ROOM, number).ptr;
+    }
+    constexpr uint64_t EIGHT_DIGITS = POWERS_OF_TEN[WORD_DIGITS];
+    size_t words = number < EIGHT_DIGITS ? 1 : number < EIGHT_DIGITS * EIGHT_DIGITS ? 2 : 3;
+    // The words, then room to copy three words from any of the first word's digits.
+    char digits[NUMBER_ROOM + WORD_DIGITS] = {};
+    for (size_t word = words; word-- > 0; number /= EIGHT_DIGITS) {
+        uint64_t text = eight_digits(number % EIGHT_DIGITS);
+        std::memcpy(digits + word * WORD_DIGITS, &text, sizeof text);
+    }
+    uint64_t first_word;
+    std::memcpy(&first_word, digits, sizeof first_word);
+    size_t zeros = std::min(
+        static_cast<size_t>(std::countr_zero(first_word ^ EVERY_BYTE * '0')) / 8, WORD_DIGITS - 1);
+    std::memcpy(end, digits + zeros, NUMBER_ROOM);
+    return end + (words * WORD_DIGITS - zeros);
+}
+
+std::string notes_text(const std::string& noted, const DosFileNote* notes, int count) {
+    std::string text = std::string(NOTES_HEADER) + "\n" + noted + "\n";
+    for (int i = 0; i < count; ++i) {
+        HostFileId file;
+        if (!host_file_of_identity(notes[i].identity, file)) {
+            continue;
+        }
+        char line[4 * (std::numeric_limits<uint64_t>::digits10 + 2) + NUMBER_ROOM];
+        char* end = line;
+        for (uint64_t number : {file.device, file.inode, file.birth, notes[i].key}) {
+            end = write_number(end, number);
+            *end++ = ' ';
+        }
+        end[-1] = '\n';
+        text.append(line, static_cast<size_t>(end - line));
+    }
+    return text;
 }
 
 // A number and the blank after it, or the end of the line after the last: digits alone,

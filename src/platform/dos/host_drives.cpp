@@ -344,11 +344,40 @@ bool follow_file_link(HostEntry& entry) {
     return true;
 }
 
+// A name in a drive's current directory, found among the names of the drive's visit: the
+// directory needs no walk and no look. False for any other path, or a name the visit does
+// not hold.
+bool resolve_in_visit(std::string_view name, HostEntry& entry) {
+    int drive_number_of_path = machine.current_drive;
+    if (name.size() >= 2 && name[1] == ':') {
+        drive_number_of_path = drive_number(name[0]);
+        name.remove_prefix(2);
+    }
+    const HostDrive* drive = mapped_drive(drive_number_of_path);
+    DosNamedEntry found;
+    if (drive == nullptr || name.empty() || name == "." || name == ".." ||
+        std::any_of(name.begin(), name.end(), is_separator) ||
+        !find_in_visit(drive->visit, name, found)) {
+        return false;
+    }
+    WalkedDir dir;
+    dir.shared = drive->current_fd;
+    dir.fd = current_handle(*drive);
+    place_entry(dir, found.host_name, entry);
+    entry.found_in_visit = true;
+    entry.exists = true;
+    entry.is_directory = found.is_directory;
+    return true;
+}
+
 // Resolves a path; when the last component names nothing, the entry names what would be
 // made there. A name in the current directory may be looked up among the names of the
 // visit (for reading: an open that fails looks again); what is written, deleted or
 // changed is always looked up afresh.
 bool resolve_path(const char* dos_path, HostEntry& entry, bool from_visit) {
+    if (dos_path != nullptr && from_visit && resolve_in_visit(dos_path, entry)) {
+        return true;
+    }
     DosPath path;
     if (dos_path == nullptr || !split_dos_path(dos_path, path)) {
         return false;
@@ -369,11 +398,8 @@ bool resolve_path(const char* dos_path, HostEntry& entry, bool from_visit) {
         return false;
     }
     DosNamedEntry found;
-    entry.found_in_visit = from_visit && !path.absolute && count == 1 &&
-                           find_in_visit(mapped_drive(path.drive)->visit, last, found);
     struct stat info;
-    entry.exists = entry.found_in_visit ||
-                   (fstat(dir.fd, &info) == 0 && find_entry(dir.fd, info, last, found));
+    entry.exists = fstat(dir.fd, &info) == 0 && find_entry(dir.fd, info, last, found);
     if (!entry.exists && found.dos_name[0] == '\0') {
         return false;
     }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -301,6 +302,29 @@ void keep_freed_memory() {
     }
 }
 
+// The leak check of a sanitizer build runs at the normal end of the process.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define VELMORA_LEAKS_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VELMORA_LEAKS_CHECKED)
+constexpr bool LEAKS_CHECKED_AT_EXIT = true;
+#else
+constexpr bool LEAKS_CHECKED_AT_EXIT = false;
+#endif
+
+// What is left once the program has ended its work, the drives' kept listings and directory
+// handles, needs no undoing: the host closes the handles with the process. Nothing else is
+// registered to run at the end, so only the C library's buffers are written out.
+[[noreturn]] void end_process(int code) {
+    if (LEAKS_CHECKED_AT_EXIT) {
+        std::exit(code);
+    }
+    std::fflush(nullptr);
+    _exit(code);
+}
+
 void start_drives() {
     std::string error;
     if (!host_drives_start(std::getenv("VELMORA_DRIVES"), error)) {
@@ -345,7 +369,7 @@ void platform_exit(int code) {
     dos_close_all();
     chosen_backend->stop();
     con_end_open_line();
-    std::exit(code);
+    end_process(code);
 }
 
 // ---------------------------------------------------------------------------------------
