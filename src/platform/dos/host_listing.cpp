@@ -62,8 +62,7 @@ struct KeptListings {
     uint64_t kept = 0;
 };
 
-// Never handed back one by one: the run ends with its listings kept.
-KeptListings& listings = *new KeptListings;
+KeptListings listings;
 
 // The devices of the drives' roots whose file system stamps a change with the host's clock
 // as it reads at that moment, to the nanosecond: the local ones listed below. A network

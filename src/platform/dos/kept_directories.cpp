@@ -89,8 +89,7 @@ struct KeptDirectories {
     uint64_t uses = 0;
 };
 
-// Never closed one by one when the run ends: the host closes what is left open.
-KeptDirectories& kept = *new KeptDirectories;
+KeptDirectories kept;
 
 void note_parent(KeptDirectory& directory, const struct stat& parent, const timespec& looked_at) {
     directory.parent_modified = parent.st_mtim;
