@@ -401,10 +401,6 @@ bool is_dos_name(std::string_view name) {
     return plain_name_block(name, block);
 }
 
-DosNameKey dos_name_key(std::string_view name) {
-    return order_key(block_of(name));
-}
-
 bool dos_upper_name(std::string_view name, char (&out)[DOS_NAME_SIZE]) {
     out[0] = '\0';
     if (name.size() > 1 && name.back() == '.' && name != "..") {

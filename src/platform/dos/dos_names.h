@@ -51,8 +51,6 @@ struct DosNameKey {
     auto operator<=>(const DosNameKey&) const = default;
 };
 
-DosNameKey dos_name_key(std::string_view name);
-
 // The key of two words of a name's bytes, in the order they stand.
 constexpr DosNameKey dos_words_key(uint64_t first, uint64_t second) {
     if constexpr (std::endian::native == std::endian::little) {
