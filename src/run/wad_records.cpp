@@ -7,24 +7,129 @@
 #include <cstring>
 #include <new>
 
-WadRecord* new_wad_record() {
-    WadRecord* record = new (std::nothrow) WadRecord{};
-    if (record == nullptr) {
+namespace {
+
+// A start makes a record for each of a thousand WADs and releases them all at its end: the
+// records are cut from blocks of many instead of each being asked of the heap, and a
+// released one is kept for the next. Sanitizer builds mark a released record, and the
+// gap kept after each one, as not to be touched, so that a use after release or a write
+// past a record is caught as it would be for memory of the heap.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_RECORDS_POISONED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VELMORA_RECORDS_POISONED)
+extern "C" void __asan_poison_memory_region(void const volatile* at, size_t size);
+extern "C" void __asan_unpoison_memory_region(void const volatile* at, size_t size);
+constexpr size_t SLOT_GAP = 32;
+
+void forbid(const void* at, size_t size) {
+    __asan_poison_memory_region(at, size);
+}
+
+void allow(const void* at, size_t size) {
+    __asan_unpoison_memory_region(at, size);
+}
+#else
+constexpr size_t SLOT_GAP = 0;
+
+void forbid(const void*, size_t) {}
+
+void allow(const void*, size_t) {}
+#endif
+constexpr size_t SLOTS_PER_BLOCK = 64;
+
+template <typename Record> struct RecordPool {
+    static constexpr size_t STRIDE =
+        (sizeof(Record) + SLOT_GAP + alignof(Record) - 1) / alignof(Record) * alignof(Record);
+
+    struct Block {
+        Block* next;
+        alignas(Record) unsigned char slots[SLOTS_PER_BLOCK * STRIDE];
+    };
+
+    Block* blocks = nullptr;
+    size_t unused_from = SLOTS_PER_BLOCK; // the first block's slots never handed out
+    void* released = nullptr;             // a chain through the released slots
+    size_t live = 0;
+};
+
+RecordPool<WadRecord> wad_pool;
+RecordPool<WadDirRecord> wad_dir_pool;
+
+template <typename Record> void* next_slot(RecordPool<Record>& pool) {
+    using Block = typename RecordPool<Record>::Block;
+    if (pool.released != nullptr) {
+        void* slot = pool.released;
+        allow(slot, sizeof(void*));
+        std::memcpy(&pool.released, slot, sizeof(void*));
+        return slot;
+    }
+    if (pool.unused_from == SLOTS_PER_BLOCK) {
+        Block* block = new (std::nothrow) Block;
+        if (block == nullptr) {
+            return nullptr;
+        }
+        block->next = pool.blocks;
+        pool.blocks = block;
+        pool.unused_from = 0;
+        forbid(block->slots, sizeof block->slots);
+    }
+    return pool.blocks->slots + pool.unused_from++ * RecordPool<Record>::STRIDE;
+}
+
+// A record with every field cleared.
+template <typename Record> Record* take_record(RecordPool<Record>& pool) {
+    void* slot = next_slot(pool);
+    if (slot == nullptr) {
         out_of_memory();
     }
+    allow(slot, sizeof(Record));
+    ++pool.live;
+    return new (slot) Record{};
+}
+
+// The blocks go back to the heap once the last record has come back, as at the end.
+template <typename Record> void give_back(RecordPool<Record>& pool, Record* record) {
+    if (record == nullptr) {
+        return;
+    }
+    std::memcpy(static_cast<void*>(record), &pool.released, sizeof(void*));
+    pool.released = record;
+    forbid(record, sizeof(Record));
+    if (--pool.live > 0) {
+        return;
+    }
+    while (pool.blocks != nullptr) {
+        auto* block = pool.blocks;
+        pool.blocks = block->next;
+        allow(block->slots, sizeof block->slots);
+        delete block;
+    }
+    pool.unused_from = SLOTS_PER_BLOCK;
+    pool.released = nullptr;
+}
+
+} // namespace
+
+WadRecord* new_wad_record() {
+    WadRecord* record = take_record(wad_pool);
     std::memset(record->description, ' ', DESCRIPTION_LENGTH);
-    record->description[DESCRIPTION_LENGTH] = '\0';
     std::memset(record->short_name, ' ', SHORT_NAME_LENGTH);
-    record->short_name[SHORT_NAME_LENGTH] = '\0';
     return record;
 }
 
 WadDirRecord* new_wad_dir_record() {
-    WadDirRecord* record = new (std::nothrow) WadDirRecord{};
-    if (record == nullptr) {
-        out_of_memory();
-    }
-    return record;
+    return take_record(wad_dir_pool);
+}
+
+void release_record(WadRecord* record) {
+    give_back(wad_pool, record);
+}
+
+void release_record(WadDirRecord* record) {
+    give_back(wad_dir_pool, record);
 }
 
 void derive_short_name(WadRecord* record) {
@@ -106,7 +211,7 @@ void append_wad(WadRecord* record) {
 
 void remove_wad(int index) {
     WadList& list = program_state.wads;
-    delete list.items[index];
+    release_record(list.items[index]);
     for (int i = index; i + 1 < list.count; ++i) {
         list.items[i] = list.items[i + 1];
     }

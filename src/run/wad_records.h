@@ -132,11 +132,16 @@ void add_map(WadRecord* record, int number);
 void add_maps_of(WadRecord* into, const WadRecord* from);
 void clear_maps(WadRecord* record);
 
+// Gives back a record made by new_wad_record or new_wad_dir_record; nothing may use it
+// after.
+void release_record(WadRecord* record);
+void release_record(WadDirRecord* record);
+
 // Releases every record of a list, from its last to its first, and leaves it empty.
 template <typename List> void release_list(List& list) {
     while (list.count > 0) {
         --list.count;
-        delete list.items[list.count];
+        release_record(list.items[list.count]);
         list.items[list.count] = nullptr;
     }
 }

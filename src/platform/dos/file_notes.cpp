@@ -21,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -71,17 +73,32 @@ bool notes_place(const char* dos_path, NotesPlace& place) {
     return true;
 }
 
-bool read_whole(const std::string& path, std::string& text) {
+// The file's bytes, and after them NOTES_PADDING zero bytes that no number holds: the
+// numbers are read a word at a time, and a word read at any byte of the text ends within
+// them.
+constexpr size_t NOTES_PADDING = 3 * 8;
+
+struct NotesText {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;
+
+    const char* begin() const { return bytes.get(); }
+    const char* end() const { return bytes.get() + size; }
+};
+
+bool read_whole(const std::string& path, NotesText& text) {
     HostFd file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info;
     if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size > NOTES_SIZE_LIMIT) {
         return false;
     }
-    text.resize(static_cast<size_t>(info.st_size));
+    text.size = static_cast<size_t>(info.st_size);
+    text.bytes.reset(new char[text.size + NOTES_PADDING]);
+    std::memset(text.bytes.get() + text.size, 0, NOTES_PADDING);
     size_t done = 0;
-    while (done < text.size()) {
-        ssize_t got = read(file.fd, text.data() + done, text.size() - done);
+    while (done < text.size) {
+        ssize_t got = read(file.fd, text.bytes.get() + done, text.size - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -93,17 +110,14 @@ bool read_whole(const std::string& path, std::string& text) {
     return true;
 }
 
-// Takes the next line of text from at; false at the end.
-bool next_line(const std::string& text, size_t& at, std::string_view& line) {
-    if (at >= text.size()) {
+// Takes the line at at, without its line end; false at the end or for a line cut short.
+bool next_line(const NotesText& text, const char*& at, std::string_view& line) {
+    const void* end = std::memchr(at, '\n', static_cast<size_t>(text.end() - at));
+    if (end == nullptr) {
         return false;
     }
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) {
-        return false; // a file cut short
-    }
-    line = std::string_view(text).substr(at, end - at);
-    at = end + 1;
+    line = std::string_view(at, static_cast<size_t>(static_cast<const char*>(end) - at));
+    at = static_cast<const char*>(end) + 1;
     return true;
 }
 
@@ -191,78 +205,95 @@ std::string notes_text(const std::string& noted, const DosFileNote* notes, int c
     return text;
 }
 
-// A number and the blank after it, or the end of the line after the last: digits alone,
-// no larger than 64 bits hold. The first 19 digits cannot overflow, so only the digits of
-// a longer number are checked.
-bool parse_number(std::string_view& line, uint64_t& value) {
-    constexpr size_t UNCHECKED_DIGITS = std::numeric_limits<uint64_t>::digits10;
-    constexpr uint64_t tenth = std::numeric_limits<uint64_t>::max() / 10;
-    constexpr uint64_t last_digit = std::numeric_limits<uint64_t>::max() % 10;
-    const char* text = line.data();
-    size_t size = line.size();
-    size_t length = 0;
+// Digits read one at a time, each checked to keep the number within 64 bits.
+bool add_checked_digits(const char*& at, uint64_t& number) {
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        if (__builtin_mul_overflow(number, 10, &number) ||
+            __builtin_add_overflow(number, static_cast<uint64_t>(*at - '0'), &number)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The number at at, digits alone, no larger than 64 bits hold: past its digits, nullptr
+// when it has none or is too large. Its first 19 digits cannot overflow; where the host's
+// words hold their first byte lowest, they are read up to eight at a time.
+const char* read_number(const char* at, uint64_t& value) {
+    const char* start = at;
     uint64_t number = 0;
-    while (std::endian::native == std::endian::little && size - length >= WORD_DIGITS) {
-        uint64_t word;
-        std::memcpy(&word, text + length, sizeof word);
-        size_t count = std::min(leading_digits(word), UNCHECKED_DIGITS - length);
-        if (count > 0) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (size_t room = std::numeric_limits<uint64_t>::digits10; room > 0;) {
+            uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            size_t count = std::min(leading_digits(word), room);
+            if (count == 0) {
+                break;
+            }
             number = number * POWERS_OF_TEN[count] + digits_value(word, count);
-            length += count;
+            at += count;
+            room -= count;
+            if (count < WORD_DIGITS) {
+                break;
+            }
         }
-        if (count < WORD_DIGITS) {
-            break;
-        }
     }
-    auto is_digit = [&](size_t at) { return text[at] >= '0' && text[at] <= '9'; };
-    for (size_t unchecked = std::min(size, UNCHECKED_DIGITS);
-         length < unchecked && is_digit(length); ++length) {
-        number = number * 10 + static_cast<uint64_t>(text[length] - '0');
+    if (!add_checked_digits(at, number) || at == start) {
+        return nullptr;
     }
-    for (bool checked = length == UNCHECKED_DIGITS; checked && length < size && is_digit(length);
-         ++length) {
-        auto digit = static_cast<uint64_t>(text[length] - '0');
-        if (number > tenth || (number == tenth && digit > last_digit)) {
-            return false;
-        }
-        number = number * 10 + digit;
-    }
-    if (length == 0 || (length < size && text[length] != ' ')) {
-        return false;
-    }
-    line.remove_prefix(length + (length < size ? 1 : 0));
     value = number;
-    return true;
+    return at;
 }
 
-bool parse_note(std::string_view line, DosFileNote& note) {
-    HostFileId file;
-    for (uint64_t* number : {&file.device, &file.inode, &file.birth, &note.key}) {
-        if (!parse_number(line, *number)) {
-            return false;
+// The line of a note at at: four numbers, each followed by a blank, the last by the line
+// end or a blank and the line end. Past the line end; nullptr for a line of another form.
+const char* read_note_line(const char* at, HostFileId& file, uint64_t& key) {
+    uint64_t* numbers[] = {&file.device, &file.inode, &file.birth, &key};
+    constexpr size_t LAST = std::size(numbers) - 1;
+    for (size_t i = 0; i <= LAST; ++i) {
+        at = read_number(at, *numbers[i]);
+        if (at == nullptr || (*at != ' ' && (*at != '\n' || i < LAST))) {
+            return nullptr;
         }
+        at += *at == ' ' ? 1 : 0;
     }
-    if (!line.empty()) {
-        return false;
-    }
-    note.identity = host_identity_of(file);
-    return true;
+    return *at == '\n' ? at + 1 : nullptr;
 }
 
-int parse_notes(const std::string& text, const std::string& noted, DosFileNote* notes,
+// The notes are written in the order of the list, whose files the scan has mostly just
+// identified in that order: the identity after the last one found is tried before the
+// look-up.
+uint32_t identity_of(const HostFileId& file, uint32_t guess) {
+    HostFileId guessed;
+    if (host_file_of_identity(guess, guessed) && guessed == file) {
+        return guess;
+    }
+    return host_identity_of(file);
+}
+
+// A line that breaks the form leaves the file without notes; a last line cut short is
+// left out.
+int parse_notes(const NotesText& text, const std::string& noted, DosFileNote* notes,
                 int capacity) {
-    size_t at = 0;
+    const char* at = text.begin();
     std::string_view line;
     if (!next_line(text, at, line) || line != NOTES_HEADER || !next_line(text, at, line) ||
         line != noted) {
         return 0;
     }
     int count = 0;
-    while (count < capacity && next_line(text, at, line)) {
-        if (!parse_note(line, notes[count])) {
-            return 0;
+    uint32_t guess = 1;
+    while (count < capacity && at != text.end()) {
+        HostFileId file;
+        const char* next = read_note_line(at, file, notes[count].key);
+        if (next == nullptr) {
+            bool whole = std::memchr(at, '\n', static_cast<size_t>(text.end() - at)) != nullptr;
+            return whole ? 0 : count;
         }
+        notes[count].identity = identity_of(file, guess);
+        guess = notes[count].identity + 1;
         ++count;
+        at = next;
     }
     return count;
 }
@@ -297,7 +328,7 @@ bool replace_file(const NotesPlace& place, const std::string& text) {
 
 int dos_read_file_notes(const char* path, DosFileNote* notes, int capacity) {
     NotesPlace place;
-    std::string text;
+    NotesText text;
     if (path == nullptr || notes == nullptr || !notes_place(path, place) ||
         !read_whole(place.file, text)) {
         return 0;
@@ -311,8 +342,8 @@ bool dos_keep_file_notes(const char* path, const DosFileNote* notes, int count) 
         return false;
     }
     std::string text = notes_text(place.noted, notes, count);
-    std::string old;
-    if (read_whole(place.file, old) && old == text) {
+    NotesText old;
+    if (read_whole(place.file, old) && std::string_view(old.begin(), old.size) == text) {
         return true;
     }
     return make_directories(place.directory) && replace_file(place, text);
