@@ -501,6 +501,15 @@ void read_catalogue(const char* name) {
         if (line.dropped) {
             continue;
         }
+        // The record the mending found at the line's place is the only one of its file.
+        if (matcher.in_order && line.at_its_place) {
+            int16_t place = static_cast<int16_t>(&line - catalogue.lines.data());
+            WadRecord* record = program_state.wads.items[place];
+            std::memcpy(record->description, line.description, sizeof line.description);
+            convert_description(record);
+            matcher.next = static_cast<int16_t>(place + 1);
+            continue;
+        }
         line_fields(catalogue, line, &working);
         convert_description(&working);
         if (program_state.no_search != 0) {

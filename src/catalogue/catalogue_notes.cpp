@@ -38,12 +38,17 @@ uint64_t add_to_key(uint64_t hash, char c) {
     return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
 }
 
-uint64_t add_name_to_key(uint64_t hash, const char* name) {
+uint64_t add_name_to_key(uint64_t hash, std::string_view name) {
     hash = add_to_key(hash, ' ');
-    for (const char* c = name; *c != '\0'; ++c) {
-        hash = add_to_key(hash, ascii_upper(*c));
+    for (char c : name) {
+        hash = add_to_key(hash, ascii_upper(c));
     }
     return hash;
+}
+
+uint64_t directory_key_of(int8_t drive, std::string_view directory) {
+    uint64_t hash = add_to_key(0xcbf29ce484222325ULL, static_cast<char>(drive));
+    return add_name_to_key(hash, directory);
 }
 
 // The key stands for a catalogue line's first three parts, drive, directory and file name,
@@ -54,18 +59,24 @@ struct LineKeys {
     bool any = false;
     int8_t drive = 0;
     char directory[sizeof WadRecord::directory] = "";
+    size_t directory_length = 0;
     uint64_t directory_hash = 0;
 };
 
-uint64_t line_key(LineKeys& keys, const WadRecord& fields) {
-    if (!keys.any || keys.drive != fields.drive ||
-        std::strcmp(keys.directory, fields.directory) != 0) {
+uint64_t line_key(LineKeys& keys, int8_t drive, std::string_view directory, std::string_view name) {
+    if (!keys.any || keys.drive != drive || keys.directory_length != directory.size() ||
+        std::memcmp(keys.directory, directory.data(), directory.size()) != 0) {
         keys.any = true;
-        keys.drive = fields.drive;
-        copy_text(keys.directory, sizeof keys.directory, fields.directory);
-        keys.directory_hash = directory_key(fields);
+        keys.drive = drive;
+        std::memcpy(keys.directory, directory.data(), directory.size());
+        keys.directory_length = directory.size();
+        keys.directory_hash = directory_key_of(drive, directory);
     }
-    return add_name_to_key(keys.directory_hash, fields.file_name);
+    return add_name_to_key(keys.directory_hash, name);
+}
+
+uint64_t line_key(LineKeys& keys, const WadRecord& fields) {
+    return line_key(keys, fields.drive, fields.directory, fields.file_name);
 }
 
 void add_note(NoteSet& set, LineKeys& keys, const WadRecord& fields, uint32_t identity) {
@@ -89,8 +100,7 @@ void order_by_key(NoteSet& set) {
 // The file noted for a line, 0 for a line without a note. The notes mostly stand in the
 // order of the lines, so the note at the line's own place is tried first; the search by
 // key is made only when it misses.
-uint32_t noted_file(NoteSet& set, LineKeys& keys, const WadRecord& fields, size_t place) {
-    uint64_t key = line_key(keys, fields);
+uint32_t noted_file(NoteSet& set, uint64_t key, size_t place) {
     if (place < static_cast<size_t>(set.count) && set.notes[place].key == key) {
         return set.notes[place].identity;
     }
@@ -191,6 +201,43 @@ std::string_view directory_text(const CatalogueText& catalogue, const CatalogueL
     return std::string_view(catalogue.text).substr(line.directory_begin, length);
 }
 
+// The file name as read, cut to its field.
+std::string_view name_text(const CatalogueText& catalogue, const CatalogueLine& line) {
+    size_t length = std::min(line.name_end - line.name_begin, sizeof WadRecord::file_name - 1);
+    return std::string_view(catalogue.text).substr(line.name_begin, length);
+}
+
+// The text as a field holds it: up to a zero byte, as a token may hold one.
+std::string_view as_field(std::string_view text) {
+    return text.substr(0, strnlen(text.data(), text.size()));
+}
+
+bool holds_text(const char* field, std::string_view text) {
+    return std::memcmp(field, text.data(), text.size()) == 0 && field[text.size()] == '\0';
+}
+
+// While the directories are as they were, the line's noted file is the record at its own
+// place, listed with the very bytes of the line: the line stays as it is and names that
+// record.
+bool names_record_at_place(const CatalogueText& catalogue, CatalogueLine& line, size_t place) {
+    const WadList& wads = program_state.wads;
+    if (line.identity == 0 || place >= static_cast<size_t>(wads.count)) {
+        return false;
+    }
+    const WadRecord& record = *wads.items[place];
+    std::string_view name = name_text(catalogue, line);
+    if (record.file_identity != line.identity || record.drive != line.drive ||
+        !holds_text(record.file_name, name) ||
+        !holds_text(record.directory, directory_text(catalogue, line))) {
+        return false;
+    }
+    std::memcpy(line.name_now, name.data(), name.size());
+    line.name_now[name.size()] = '\0';
+    line.present = true;
+    line.at_its_place = true;
+    return true;
+}
+
 bool directory_before(const CatalogueText& catalogue, const CatalogueLine& first,
                       const CatalogueLine& second) {
     if (first.drive != second.drive) {
@@ -265,8 +312,7 @@ void keep_notes(const char* catalogue_name, const NoteSet& set) {
 } // namespace
 
 uint64_t directory_key(const WadRecord& record) {
-    uint64_t hash = add_to_key(0xcbf29ce484222325ULL, static_cast<char>(record.drive));
-    return add_name_to_key(hash, record.directory);
+    return directory_key_of(record.drive, record.directory);
 }
 
 void line_fields(const CatalogueText& catalogue, const CatalogueLine& line, WadRecord* fields) {
@@ -277,9 +323,9 @@ void line_fields(const CatalogueText& catalogue, const CatalogueLine& line, WadR
     if (line.moved) {
         copy_text(fields->file_name, sizeof fields->file_name, line.name_now);
     } else {
-        size_t length = std::min(line.name_end - line.name_begin, sizeof fields->file_name - 1);
-        std::memcpy(fields->file_name, catalogue.text.data() + line.name_begin, length);
-        fields->file_name[length] = '\0';
+        std::string_view name = name_text(catalogue, line);
+        std::memcpy(fields->file_name, name.data(), name.size());
+        fields->file_name[name.size()] = '\0';
     }
     std::memcpy(fields->description, line.description, sizeof fields->description);
 }
@@ -296,8 +342,13 @@ CatalogueMending mend_catalogue_lines(const char* catalogue_name, CatalogueText&
     std::vector<MovedLine> moved;
     std::vector<size_t> unlisted;
     for (size_t i = 0; i < lines.size(); ++i) {
+        uint64_t key = line_key(keys, lines[i].drive, as_field(directory_text(catalogue, lines[i])),
+                                as_field(name_text(catalogue, lines[i])));
+        lines[i].identity = noted_file(*set, key, i);
+        if (names_record_at_place(catalogue, lines[i], i)) {
+            continue;
+        }
         WadRecord fields = fields_of(catalogue, lines[i]);
-        lines[i].identity = noted_file(*set, keys, fields, i);
         find_listed_file(by_identity, lines[i], fields, i);
         if (lines[i].present) {
             note_if_moved(moved, catalogue, lines[i], fields);

@@ -29,6 +29,9 @@ struct CatalogueLine {
     char name_now[sizeof DosFindData::name];
     bool moved;   // the line takes name_now in place of the name it was read with
     bool dropped; // its name has passed to a file another line is noted for
+    // The line names, byte for byte, the listed record at its own place in the list, and
+    // the notes say it is that record's file.
+    bool at_its_place;
 };
 
 // The catalogue file's text (line ends as line feeds) and its lines.

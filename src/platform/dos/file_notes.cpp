@@ -273,8 +273,7 @@ uint32_t identity_of(const HostFileId& file, uint32_t guess) {
 
 // A line that breaks the form leaves the file without notes; a last line cut short is
 // left out.
-int parse_notes(const NotesText& text, const std::string& noted, DosFileNote* notes,
-                int capacity) {
+int parse_notes(const NotesText& text, const std::string& noted, DosFileNote* notes, int capacity) {
     const char* at = text.begin();
     std::string_view line;
     if (!next_line(text, at, line) || line != NOTES_HEADER || !next_line(text, at, line) ||
