@@ -223,19 +223,20 @@ const char* read_number(const char* at, uint64_t& value) {
     const char* start = at;
     uint64_t number = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        for (size_t room = std::numeric_limits<uint64_t>::digits10; room > 0;) {
-            uint64_t word;
+        size_t room = std::numeric_limits<uint64_t>::digits10;
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        size_t count = leading_digits(word);
+        for (; count == WORD_DIGITS && room >= WORD_DIGITS; count = leading_digits(word)) {
+            number = number * POWERS_OF_TEN[WORD_DIGITS] + digits_value(word, WORD_DIGITS);
+            at += WORD_DIGITS;
+            room -= WORD_DIGITS;
             std::memcpy(&word, at, sizeof word);
-            size_t count = std::min(leading_digits(word), room);
-            if (count == 0) {
-                break;
-            }
+        }
+        count = std::min(count, room);
+        if (count > 0) {
             number = number * POWERS_OF_TEN[count] + digits_value(word, count);
             at += count;
-            room -= count;
-            if (count < WORD_DIGITS) {
-                break;
-            }
         }
     }
     if (!add_checked_digits(at, number) || at == start) {
