@@ -6,6 +6,7 @@
 #include "run/program_state.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,10 +39,35 @@ uint64_t add_to_key(uint64_t hash, char c) {
     return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
 }
 
+// Eight bytes in upper case at once: a byte of 'a' to 'z' loses 0x20. Below 0x80, a byte
+// at least 'a' sets its top bit when 0x80 - 'a' is added, one past 'z' when 0x80 - 'z' - 1
+// is; neither sum carries into the next byte.
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101ULL;
+
+uint64_t upper_word(uint64_t word) {
+    uint64_t low = word & EVERY_BYTE * 0x7F;
+    uint64_t from_a = low + EVERY_BYTE * (0x80 - 'a');
+    uint64_t past_z = low + EVERY_BYTE * (0x80 - 'z' - 1);
+    uint64_t letters = (from_a ^ past_z) & ~word & EVERY_BYTE * 0x80;
+    return word - (letters >> 2);
+}
+
+// A thousand names are hashed at each start: where the host's words hold their first byte
+// lowest, eight of their bytes are put in upper case at once.
 uint64_t add_name_to_key(uint64_t hash, std::string_view name) {
     hash = add_to_key(hash, ' ');
-    for (char c : name) {
-        hash = add_to_key(hash, ascii_upper(c));
+    size_t at = 0;
+    for (; std::endian::native == std::endian::little && name.size() - at >= sizeof(uint64_t);
+         at += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + at, sizeof word);
+        word = upper_word(word);
+        for (size_t byte = 0; byte < sizeof word; ++byte, word >>= 8) {
+            hash = add_to_key(hash, static_cast<char>(word & 0xFF));
+        }
+    }
+    for (; at < name.size(); ++at) {
+        hash = add_to_key(hash, ascii_upper(name[at]));
     }
     return hash;
 }
