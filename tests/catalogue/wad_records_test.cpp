@@ -1,8 +1,9 @@
-// Short names and removal from the WadList.
+// Short names, removal from the WadList and the reuse of released records.
 #include "catalogue_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,42 @@ TEST(RemoveWad, LaterEntriesMoveDownUntilTheListIsEmpty) {
     remove_wad(1);
     remove_wad(0);
     EXPECT_EQ(program_state.wads.count, 0);
+}
+
+// A released record is handed out again: whatever it held must not reach its next use,
+// neither while its block still holds others nor after every block has gone back.
+TEST(NewWadRecord, AReleasedRecordComesBackCleared) {
+    constexpr int MANY = 150; // more records than one block holds
+    for (int round = 0; round < 2; ++round) {
+        std::vector<WadRecord*> records;
+        for (int i = 0; i < MANY; ++i) {
+            WadRecord* record = new_wad_record();
+            std::memset(static_cast<void*>(record), 'x', sizeof *record);
+            records.push_back(record);
+        }
+        WadRecord* kept = records.back();
+        records.pop_back();
+        for (WadRecord* record : records) {
+            release_record(record);
+        }
+        for (int i = 0; i + 1 < MANY; ++i) {
+            records[static_cast<size_t>(i)] = new_wad_record();
+        }
+        release_record(kept);
+        records.push_back(new_wad_record());
+        for (WadRecord* record : records) {
+            EXPECT_EQ(std::string(record->description), "                ");
+            EXPECT_EQ(std::string(record->short_name), "        ");
+            EXPECT_EQ(record->directory[0], '\0');
+            EXPECT_EQ(record->file_name[sizeof record->file_name - 1], '\0');
+            EXPECT_EQ(record->file_identity, 0u);
+            EXPECT_EQ(record->title_state, TITLE_NOT_LOOKED_UP);
+            EXPECT_FALSE(has_any_map(record));
+        }
+        for (WadRecord* record : records) {
+            release_record(record);
+        }
+    }
 }
 
 } // namespace
