@@ -495,6 +495,35 @@ TEST_F(HostDrivesTest, TreesChangedJustAfterAWalkAreWalkedAsAFreshMachineWalksTh
     EXPECT_EQ(walked[3], Names{"none"});
 }
 
+// A walk through a link to a directory goes where the link leads now: after walks through
+// it, its target moves and another takes its place, which leaves the link's own directory
+// as it was. The link is walked as a parent and as the last name of a path.
+TEST_F(HostDrivesTest, WalksThroughALinkFollowItsTargetMovedSince) {
+    const char* paths[] = {"C:\\LINKED\\B", "C:\\LINKED"};
+    auto make_target = [&](const std::string& wad) {
+        make_wad_directory(drives.d / "TARGET", wad);
+        make_wad_directory(drives.d / "TARGET" / "B", wad);
+    };
+    make_target("OLD.WAD");
+    fs::create_directory_symlink(drives.d / "TARGET", drives.c / "LINKED");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    start_on_c();
+    for (int round = 0; round < 2; ++round) {
+        for (const char* path : paths) {
+            ASSERT_TRUE(dos_change_dir(path)) << path;
+            EXPECT_EQ(found("*.WAD", 0x27), Names{"OLD.WAD"}) << path;
+            ASSERT_TRUE(dos_change_dir("C:\\"));
+        }
+    }
+    fs::rename(drives.d / "TARGET", drives.d / "MOVED");
+    make_target("NEW.WAD");
+    for (const char* path : paths) {
+        ASSERT_TRUE(dos_change_dir(path)) << path;
+        EXPECT_EQ(found("*.WAD", 0x27), Names{"NEW.WAD"}) << path;
+        ASSERT_TRUE(dos_change_dir("C:\\"));
+    }
+}
+
 // The names a search saw serve the opens that follow it, also by the drive's letter; a
 // file renamed or added on the host since is still found under its DOS name, and another
 // drive's file of the same name stays that drive's.
