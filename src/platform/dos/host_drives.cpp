@@ -444,14 +444,17 @@ bool follow_file_link(HostEntry& entry) {
     if (!entry.exists || entry.is_directory) {
         return true;
     }
-    struct stat info;
-    if (fstatat(entry.dir_fd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return false;
+    if (!entry.looked) {
+        if (fstatat(entry.dir_fd, entry.name.c_str(), &entry.look, AT_SYMLINK_NOFOLLOW) != 0) {
+            return false;
+        }
+        entry.looked = true;
     }
-    if (!S_ISLNK(info.st_mode)) {
+    if (!S_ISLNK(entry.look.st_mode)) {
         return true;
     }
     LinkTarget target;
+    entry.looked = false;
     if (!resolve_link(entry.dir_fd, entry.name, target) || target.is_directory) {
         return false;
     }
@@ -516,19 +519,23 @@ bool resolve_path(const char* dos_path, HostEntry& entry, bool from_visit) {
     }
     DosNamedEntry found;
     struct stat info;
-    entry.exists = fstat(dir.fd, &info) == 0 && find_entry(dir.fd, info, last, found);
+    std::optional<struct stat> look;
+    entry.exists = fstat(dir.fd, &info) == 0 && find_entry(dir.fd, info, last, found, &look);
     if (!entry.exists && found.dos_name[0] == '\0') {
         return false;
     }
     place_entry(dir, entry.exists ? found.host_name : std::string(found.dos_name), entry);
     entry.is_directory = entry.exists && found.is_directory;
+    entry.looked = entry.exists && look.has_value();
+    if (entry.looked) {
+        entry.look = *look;
+    }
     return true;
 }
 
 bool owner_may_write(const HostEntry& entry) {
     struct stat info;
-    return fstatat(entry.target_fd, entry.target_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-           (info.st_mode & S_IWUSR) != 0;
+    return host_target_look(entry, info) && (info.st_mode & S_IWUSR) != 0;
 }
 
 std::string dos_path_text(int drive, const std::vector<PathStep>& steps) {
@@ -843,7 +850,16 @@ bool host_target_entry(const char* dos_path, HostEntry& target) {
 }
 
 bool host_follow_link(HostEntry& entry) {
+    entry.looked = false;
     return follow_file_link(entry);
+}
+
+bool host_target_look(const HostEntry& entry, struct stat& info) {
+    if (entry.looked) {
+        info = entry.look;
+        return true;
+    }
+    return fstatat(entry.target_fd, entry.target_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 ListingView host_list_directory(int dir_fd) {
