@@ -24,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -743,14 +744,18 @@ bool hand_out_match(HostSearch& search, size_t position, bool directories_only,
     for (; position < search.matches.size(); ++position) {
         uint32_t entry = search.matches[position];
         const DosNamedEntry& named = search.listing->entries[entry];
-        SearchMatch match;
-        if ((directories_only && !named.is_directory) ||
-            !describe_match(search.dir_fd, named, visited_entry(search, entry), match)) {
+        if (directories_only && !named.is_directory) {
             continue;
         }
-        *found = match.data;
-        if ((match.data.attributes & DOS_ATTR_DIRECTORY) == 0) {
-            found->identity = host_identity_of(match.file);
+        SearchMatch scratch;
+        const SearchMatch* match =
+            describe_match(search.dir_fd, named, visited_entry(search, entry), scratch);
+        if (match == nullptr) {
+            continue;
+        }
+        *found = match->data;
+        if ((match->data.attributes & DOS_ATTR_DIRECTORY) == 0) {
+            found->identity = host_identity_of(match->file);
         }
         found->search = search.id;
         found->position = static_cast<int16_t>(position + 1);
@@ -759,15 +764,28 @@ bool hand_out_match(HostSearch& search, size_t position, bool directories_only,
     return false;
 }
 
-// The search a program goes on with is nearly always its latest.
-HostSearch* search_with_id(int16_t id) {
-    auto found = std::find_if(machine.searches.rbegin(), machine.searches.rend(),
+// The search a program goes on with, or ends, is nearly always its latest. No two
+// searches kept have the same number.
+std::deque<HostSearch>::iterator search_place(int16_t id) {
+    std::deque<HostSearch>& searches = machine.searches;
+    if (!searches.empty() && searches.back().id == id) {
+        return searches.end() - 1;
+    }
+    auto found = std::find_if(searches.rbegin(), searches.rend(),
                               [id](const HostSearch& search) { return search.id == id; });
-    return found == machine.searches.rend() ? nullptr : &*found;
+    return found == searches.rend() ? searches.end() : std::prev(found.base());
+}
+
+HostSearch* search_with_id(int16_t id) {
+    auto place = search_place(id);
+    return place == machine.searches.end() ? nullptr : &*place;
 }
 
 void forget_search(int16_t id) {
-    std::erase_if(machine.searches, [id](const HostSearch& search) { return search.id == id; });
+    auto place = search_place(id);
+    if (place != machine.searches.end()) {
+        machine.searches.erase(place);
+    }
 }
 
 int16_t new_search_id() {

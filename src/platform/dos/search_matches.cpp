@@ -114,15 +114,14 @@ std::vector<uint32_t> matching_entries(const DosListing& listing, const SearchPa
     return matches;
 }
 
-bool describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen,
-                    SearchMatch& match) {
+const SearchMatch* describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen,
+                                  SearchMatch& scratch) {
     if (seen == nullptr) {
-        return describe_entry(dir_fd, entry, match);
+        return describe_entry(dir_fd, entry, scratch) ? &scratch : nullptr;
     }
     if (!seen->described) {
         seen->present = describe_entry(dir_fd, entry, seen->match);
         seen->described = true;
     }
-    match = seen->match;
-    return seen->present;
+    return seen->present ? &seen->match : nullptr;
 }

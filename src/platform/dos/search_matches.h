@@ -34,7 +34,8 @@ SearchPattern split_pattern(const char* pattern);
 std::vector<uint32_t> matching_entries(const DosListing& listing, const SearchPattern& parts,
                                        uint8_t attribute_mask);
 
-// An entry of dir_fd's listing as DOS sees it now (attributes, size, identity); false when
-// the host holds no such file any more. seen, when not nullptr, keeps the description for
-// the visit, so each entry is described once.
-bool describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen, SearchMatch& match);
+// An entry of dir_fd's listing as DOS sees it now (attributes, size, identity); nullptr
+// when the host holds no such file any more. The description is kept in seen, when not
+// nullptr, for the visit, so each entry is described once; else in scratch.
+const SearchMatch* describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen,
+                                  SearchMatch& scratch);
