@@ -1110,10 +1110,9 @@ namespace {
 
 // The DOS name of the file among entries, empty when it is none of them.
 bool is_file(int dir_fd, const DosNamedEntry& entry, const HostFileId& file) {
-    struct stat info;
-    uint64_t birth = 0;
+    EntryLook look;
     return entry.inode == file.inode && entry.device == file.device && !entry.is_directory &&
-           stat_entry(dir_fd, entry.host_name.c_str(), info, birth) && birth == file.birth;
+           stat_entry(dir_fd, entry.host_name.c_str(), look) && look.birth == file.birth;
 }
 
 void name_of_file(int dir_fd, const std::vector<DosNamedEntry>& entries, uint32_t identity,

@@ -20,9 +20,15 @@ struct SearchPattern {
     std::string name;
 };
 
-// An entry itself, never what a link leads to, with the time it was made (0 when the host
-// does not say).
-bool stat_entry(int dir_fd, const char* name, struct stat& info, uint64_t& birth);
+// What a search needs of an entry itself, never of what a link leads to: its kind and
+// permissions, its size, and the time it was made (0 when the host does not say).
+struct EntryLook {
+    mode_t mode = 0;
+    uint64_t size = 0;
+    uint64_t birth = 0;
+};
+
+bool stat_entry(int dir_fd, const char* name, EntryLook& look);
 
 // Splits a search pattern into its directory (with its final backslash, or a drive and
 // colon) and its name pattern.
