@@ -137,15 +137,32 @@ bool is_dot_entry(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-// Reads a directory through its handle; each entry is passed to take.
-template <typename Take> bool read_entries(int dir_fd, Take take) {
-    HostFd readable(openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (readable.fd < 0) {
-        return false;
+// Whether a directory handle, by its number, has been read through: its place in the
+// directory is then past its start, and it is rewound before it is read again. A number
+// closed and given to another handle keeps its mark, which costs only a rewind not needed.
+std::vector<bool> read_through;
+
+bool was_read_through(int fd) {
+    return static_cast<size_t>(fd) < read_through.size() && read_through[fd];
+}
+
+void mark_read_through(int fd) {
+    if (static_cast<size_t>(fd) >= read_through.size()) {
+        read_through.resize(static_cast<size_t>(fd) + 1);
     }
+    read_through[fd] = true;
+}
+
+enum DirectoryRead : uint8_t { READ_WHOLE, READ_FAILED, READ_REFUSED };
+
+// Reads a readable handle of a directory from its place to its end; READ_REFUSED when the
+// handle only stands for its directory and cannot be read at all.
+template <typename Take> DirectoryRead read_from(int fd, Take& take) {
     alignas(dirent64) char buffer[HOST_DIRENT_BUFFER_SIZE];
     ssize_t got = 0;
-    while ((got = getdents64(readable.fd, buffer, sizeof buffer)) > 0) {
+    bool first = true;
+    while ((got = getdents64(fd, buffer, sizeof buffer)) > 0) {
+        first = false;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
             if (!is_dot_entry(entry->d_name)) {
@@ -154,7 +171,25 @@ template <typename Take> bool read_entries(int dir_fd, Take take) {
             at += entry->d_reclen;
         }
     }
-    return got == 0;
+    if (got == 0) {
+        return READ_WHOLE;
+    }
+    return first && errno == EBADF ? READ_REFUSED : READ_FAILED;
+}
+
+// Reads a directory through its handle from its first entry; each entry is passed to take.
+// A handle that stands only for its directory (a drive's root, a link's target, one that
+// may not be read) is read through a handle of "." opened for the listing.
+template <typename Take> bool read_entries(int dir_fd, Take take) {
+    if (!was_read_through(dir_fd) || lseek(dir_fd, 0, SEEK_SET) == 0) {
+        DirectoryRead read = read_from(dir_fd, take);
+        if (read != READ_REFUSED) {
+            mark_read_through(dir_fd);
+            return read == READ_WHOLE;
+        }
+    }
+    HostFd readable(openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return readable.fd >= 0 && read_from(readable.fd, take) == READ_WHOLE;
 }
 
 // The places of the entries in byte order of their names, by keys of the names' bytes,
