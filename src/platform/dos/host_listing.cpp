@@ -55,11 +55,14 @@ struct CachedListing {
 };
 
 // Every walk step looks its directory up here, so the listings are found by directory;
-// the oldest kept goes first.
+// the oldest kept goes first. The table has room for them all from the start: a look-up
+// then passes few other listings' places.
 struct KeptListings {
     std::unordered_map<DirectoryKey, CachedListing, DirectoryKeyHash> by_directory;
     std::deque<std::pair<DirectoryKey, uint64_t>> order;
     uint64_t kept = 0;
+
+    KeptListings() { by_directory.reserve(HOST_LISTING_LIMIT + 1); }
 };
 
 KeptListings listings;
@@ -140,17 +143,20 @@ bool is_dot_entry(const char* name) {
 // Whether a directory handle, by its number, has been read through: its place in the
 // directory is then past its start, and it is rewound before it is read again. A number
 // closed and given to another handle keeps its mark, which costs only a rewind not needed.
-std::vector<bool> read_through;
+// Room for the numbers of the host's default limit of open files is made at once.
+constexpr size_t READ_THROUGH_ROOM = 1024;
+
+std::vector<uint8_t> read_through;
 
 bool was_read_through(int fd) {
-    return static_cast<size_t>(fd) < read_through.size() && read_through[fd];
+    return static_cast<size_t>(fd) < read_through.size() && read_through[fd] != 0;
 }
 
 void mark_read_through(int fd) {
     if (static_cast<size_t>(fd) >= read_through.size()) {
-        read_through.resize(static_cast<size_t>(fd) + 1);
+        read_through.resize(std::max(READ_THROUGH_ROOM, 2 * static_cast<size_t>(fd)));
     }
-    read_through[fd] = true;
+    read_through[fd] = 1;
 }
 
 enum DirectoryRead : uint8_t { READ_WHOLE, READ_FAILED, READ_REFUSED };
@@ -218,6 +224,7 @@ struct HostNames {
     std::string text; // the names, each with its terminator
     struct Listed {
         uint32_t name_at;
+        uint32_t name_length;
         HostEntryKind kind;
         ino_t inode;
     };
@@ -228,9 +235,11 @@ bool read_host_names(int dir_fd, HostNames& names) {
     names.text.clear();
     names.listed.clear();
     return read_entries(dir_fd, [&](const dirent64& entry) {
+        size_t length = std::strlen(entry.d_name);
         names.listed.push_back({static_cast<uint32_t>(names.text.size()),
+                                static_cast<uint32_t>(length),
                                 entry_kind(dir_fd, entry.d_name, entry.d_type), entry.d_ino});
-        names.text.append(entry.d_name, std::strlen(entry.d_name) + 1);
+        names.text.append(entry.d_name, length + 1);
     });
 }
 
@@ -246,7 +255,7 @@ bool read_listing(int dir_fd, const struct stat& info, DosListing& listing) {
     entries.resize(names.listed.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const HostNames::Listed& listed = names.listed[i];
-        entries[i].host_name = names.text.c_str() + listed.name_at;
+        entries[i].host_name.assign(names.text, listed.name_at, listed.name_length);
         entries[i].is_directory = listed.kind == HOST_ENTRY_DIRECTORY;
         entries[i].device = info.st_dev;
         entries[i].inode = listed.inode;
