@@ -87,7 +87,9 @@ struct TakenStep {
     uint64_t entry_inode = 0;
     bool confirmed = false;
     PathStep step{std::string(), ""};
-    SharedFd handle;
+    // Held only while the kept directories hold it too: the steps add no open handles to
+    // theirs, whose number is kept within the host's limit of open files.
+    std::weak_ptr<const HostFd> handle;
 };
 
 struct HostDrive {
@@ -323,7 +325,7 @@ void confirm_step(int slot, const SharedFd& handle, dev_t device, ino_t inode) {
         return;
     }
     TakenStep& step = machine.taken_steps[static_cast<size_t>(slot)];
-    if (step.handle != nullptr && step.handle == handle && step.entry_device == device &&
+    if (handle != nullptr && step.handle.lock() == handle && step.entry_device == device &&
         step.entry_inode == inode) {
         step.confirmed = true;
     }
@@ -344,7 +346,11 @@ bool take_step_again(WalkedDir& dir, const StepFrom& from, std::string_view name
         !same_time(step.modified, info.st_mtim) || !same_time(step.changed, info.st_ctim)) {
         return false;
     }
-    share_directory(dir, step.handle);
+    SharedFd handle = step.handle.lock();
+    if (handle == nullptr) {
+        return false;
+    }
+    share_directory(dir, std::move(handle));
     dir.steps.push_back(step.step);
     dir.taken_step = static_cast<int>(slot);
     return true;
