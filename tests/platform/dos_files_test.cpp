@@ -149,6 +149,38 @@ TEST_F(DosFilesTest, OldFileStaysUntilTheNewOneIsClosed) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// A write through a link to a file on the drives goes over the file it leads to, as that
+// file's permissions allow and with them kept: a link's own permissions are not its file's.
+TEST_F(DosFilesTest, AWriteThroughALinkTakesThePermissionsOfTheFileItLeadsTo) {
+    using fs::perms;
+    struct Case {
+        const char* link;
+        perms permissions;
+        bool written;
+    };
+    const Case cases[] = {
+        {"SHARED.TXT", perms::owner_read | perms::owner_write | perms::group_read, true},
+        {"LOCKED.TXT", perms::owner_read | perms::group_read, false},
+    };
+    auto target = [&](const Case& c) { return drives.d / (std::string("to-") + c.link); };
+    for (const Case& c : cases) {
+        write_file(target(c), "old");
+        fs::permissions(target(c), c.permissions);
+        fs::create_symlink(target(c), drives.c / c.link);
+    }
+    for (const Case& c : cases) {
+        DosFile* file = dos_open(c.link, DOS_WRITE_TEXT);
+        EXPECT_EQ(file != nullptr, c.written) << c.link;
+        if (file != nullptr) {
+            EXPECT_TRUE(dos_write(file, "new", 3));
+            EXPECT_TRUE(dos_close(file));
+        }
+        EXPECT_EQ(read_file(target(c)), c.written ? "new" : "old") << c.link;
+        EXPECT_EQ(fs::status(target(c)).permissions(), c.permissions) << c.link;
+        EXPECT_TRUE(fs::is_symlink(drives.c / c.link)) << c.link;
+    }
+}
+
 TEST_F(DosFilesTest, FilesThatCannotBeCreatedAreRefused) {
     write_file(drives.c / "LOCKED.DSC", "locked");
     fs::permissions(drives.c / "LOCKED.DSC", fs::perms::owner_write, fs::perm_options::remove);

@@ -495,6 +495,61 @@ TEST_F(HostDrivesTest, TreesChangedJustAfterAWalkAreWalkedAsAFreshMachineWalksTh
     EXPECT_EQ(walked[3], Names{"none"});
 }
 
+// A walk through a link to a directory goes where the link leads now: after walks through
+// it, its target moves and another takes its place, which leaves the link's own directory
+// as it was. The link is walked as a parent and as the last name of a path.
+TEST_F(HostDrivesTest, WalksThroughALinkFollowItsTargetMovedSince) {
+    const char* paths[] = {"C:\\LINKED\\B", "C:\\LINKED"};
+    auto make_target = [&](const std::string& wad) {
+        make_wad_directory(drives.d / "TARGET", wad);
+        make_wad_directory(drives.d / "TARGET" / "B", wad);
+    };
+    make_target("OLD.WAD");
+    fs::create_directory_symlink(drives.d / "TARGET", drives.c / "LINKED");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    start_on_c();
+    for (int round = 0; round < 2; ++round) {
+        for (const char* path : paths) {
+            ASSERT_TRUE(dos_change_dir(path)) << path;
+            EXPECT_EQ(found("*.WAD", 0x27), Names{"OLD.WAD"}) << path;
+            ASSERT_TRUE(dos_change_dir("C:\\"));
+        }
+    }
+    fs::rename(drives.d / "TARGET", drives.d / "MOVED");
+    make_target("NEW.WAD");
+    for (const char* path : paths) {
+        ASSERT_TRUE(dos_change_dir(path)) << path;
+        EXPECT_EQ(found("*.WAD", 0x27), Names{"NEW.WAD"}) << path;
+        ASSERT_TRUE(dos_change_dir("C:\\"));
+    }
+}
+
+// The handles kept for the directories a scan enters stay within the host's limit of open
+// files however many directories it enters, also those kept for the steps walks took.
+TEST_F(HostDrivesTest, DirectoriesEnteredKeepABoundedNumberOfHandlesOpen) {
+    constexpr int DIRECTORIES = 600;
+    constexpr long MOST_HANDLES_KEPT = 320;
+    auto name = [](int i) { return "D" + std::to_string(1000 + i); };
+    for (int i = 0; i < DIRECTORIES; ++i) {
+        make_wad_directory(drives.c / name(i), "OLD.WAD");
+    }
+    let_settle();
+    auto open_files = [] {
+        auto entries = fs::directory_iterator("/proc/self/fd");
+        return std::distance(fs::begin(entries), fs::end(entries));
+    };
+    long before = open_files();
+    start_on_c();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < DIRECTORIES; ++i) {
+            ASSERT_TRUE(dos_change_dir(("\\" + name(i)).c_str())) << name(i);
+            ASSERT_EQ(found("*.WAD", 0x27), Names{"OLD.WAD"}) << name(i);
+            ASSERT_TRUE(dos_change_dir("\\"));
+        }
+    }
+    EXPECT_LE(open_files() - before, MOST_HANDLES_KEPT);
+}
+
 // The names a search saw serve the opens that follow it, also by the drive's letter; a
 // file renamed or added on the host since is still found under its DOS name, and another
 // drive's file of the same name stays that drive's.

@@ -37,8 +37,11 @@ struct DosFile {
     // costs no call to the host.
     off_t read_offset = 0;
     // Writing goes to a temporary file beside the target in the same directory, renamed
-    // into place through that directory's handle on close.
-    HostFd dir;
+    // into place through that directory's handle on close: held here (alone or shared),
+    // or a drive's root, which the drives keep open while any file is.
+    int dir = -1;
+    HostFd dir_held;
+    SharedFd dir_shared;
     std::string temp_name;
     std::string target_name;
     bool failed = false;
@@ -269,7 +272,7 @@ DosFile* open_for_reading(const char* path, DosOpenMode mode) {
 void abandon_write(DosFile* file) {
     if (file->fd >= 0) {
         close(file->fd);
-        unlinkat(file->dir.fd, file->temp_name.c_str(), 0);
+        unlinkat(file->dir, file->temp_name.c_str(), 0);
     }
     quit_signals_let_go();
 }
@@ -287,23 +290,22 @@ bool new_file_mode(const HostEntry& target, mode_t& mode) {
         return true;
     }
     struct stat info;
-    if (fstatat(target.target_fd, target.target_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(info.st_mode)) {
+    if (!host_target_look(target, info) || !S_ISREG(info.st_mode)) {
         return false;
     }
     mode = info.st_mode & 07777;
     return true;
 }
 
-// The handle of the directory the new file goes to, for as long as the file is open.
-HostFd hold_target_directory(HostEntry& target) {
+// The handle of the directory the new file goes to, kept for as long as the file is open.
+void hold_target_directory(HostEntry& target, DosFile* file) {
+    file->dir = target.target_fd;
     if (target.target_held.fd >= 0) {
-        return std::move(target.target_held);
+        file->dir_held = std::move(target.target_held);
+    } else if (target.dir_fd == target.target_fd) {
+        file->dir_held = std::move(target.dir_held);
+        file->dir_shared = std::move(target.dir_shared);
     }
-    if (target.dir_held.fd >= 0 && target.dir_fd == target.target_fd) {
-        return std::move(target.dir_held);
-    }
-    return HostFd(fcntl(target.target_fd, F_DUPFD_CLOEXEC, 0));
 }
 
 constexpr int TEMP_NAME_TRIES = 100;
@@ -348,10 +350,10 @@ DosFile* open_for_writing(const char* path, DosOpenMode mode) {
         return nullptr;
     }
     file->mode = mode;
-    file->dir = hold_target_directory(target);
+    hold_target_directory(target, file);
     file->target_name = target.target_name;
     quit_signals_hold();
-    file->fd = file->dir.fd < 0 ? -1 : create_temp_file(file->dir.fd, file->temp_name);
+    file->fd = file->dir < 0 ? -1 : create_temp_file(file->dir, file->temp_name);
     if (file->fd < 0 || fchmod(file->fd, file_mode) != 0) {
         abandon_write(file);
         delete file;
@@ -374,7 +376,7 @@ bool finish_write(DosFile* file) {
     bool complete = !file->failed && (!is_durable(file) || fsync(file->fd) == 0);
     complete = close(file->fd) == 0 && complete;
     file->fd = -1;
-    const int dir = file->dir.fd;
+    const int dir = file->dir;
     complete =
         complete && renameat(dir, file->temp_name.c_str(), dir, file->target_name.c_str()) == 0;
     if (!complete) {

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -68,6 +69,29 @@ struct PathStep {
     PathStep(std::string host, const char* dos) : host_name(std::move(host)), dos_name(dos) {}
 };
 
+// A step a walk took into a subdirectory, kept so that a later walk leaving the same
+// directory by the same name, while that directory shows no change, takes it again
+// without looking the name up: the directory left as its fstat showed it (one whose
+// times had both settled then, so that any change of its names since shows in them), the
+// name as the walk was given it, and where the step led. The handle is taken again only
+// once an fstat of it has shown it to be the directory the entry is itself (its inode
+// the listing's), never one a link leads to, since a link's target may move while the
+// link stays.
+struct TakenStep {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    uint64_t name_words[2] = {}; // the name's bytes, zeros after
+    uint64_t entry_device = 0;
+    uint64_t entry_inode = 0;
+    bool confirmed = false;
+    PathStep step{std::string(), ""};
+    // Held only while the kept directories hold it too: the steps add no open handles to
+    // theirs, whose number is kept within the host's limit of open files.
+    std::weak_ptr<const HostFd> handle;
+};
+
 struct HostDrive {
     bool mapped = false;
     std::string root; // canonical host path
@@ -77,6 +101,7 @@ struct HostDrive {
     std::vector<PathStep> current;
     SharedFd current_fd; // the current directory's handle; none while it is the root
     DirectoryVisit visit;
+    int current_step = -1; // the taken step that led to the current directory; -1 for none
 };
 
 // A search keeps the names of its directory as they were when it began, and its own handle
@@ -107,6 +132,9 @@ struct HostMachine {
     // a file's identity by its hash, at most half of them used.
     std::vector<HostFileId> files;
     std::vector<IdentitySlot> identity_slots;
+    // The steps walks took, each in the slot its directory and name pick: a scan walks from
+    // the root to each directory in turn, through the parents of those before.
+    std::vector<TakenStep> taken_steps;
 };
 
 HostMachine machine;
@@ -213,6 +241,7 @@ struct WalkedDir {
     int fd = -1;
     HostFd held;
     SharedFd shared;
+    int taken_step = -1; // the slot of the taken step that led here; -1 for none
 };
 
 void hold_directory(WalkedDir& dir, HostFd opened) {
@@ -260,10 +289,95 @@ bool reopen_steps(const HostDrive& drive, WalkedDir& dir) {
     dir.held = HostFd();
     dir.shared = nullptr;
     dir.fd = drive.root_fd.fd;
+    dir.taken_step = -1;
     return std::all_of(dir.steps.begin(), dir.steps.end(), [&](const PathStep& step) {
         StepFrom from;
         return look_at(dir, from) && enter_subdirectory(dir, from, step.host_name);
     });
+}
+
+// Room for the steps into the subdirectories of a large configuration's parents; each
+// holds a handle, so they are few against the host's limit of open files.
+constexpr size_t TAKEN_STEP_SLOTS = 256;
+
+// The name of a step as two words, when it is short enough to be a DOS name.
+bool step_name_words(std::string_view name, uint64_t (&words)[2]) {
+    if (name.size() >= sizeof words) {
+        return false;
+    }
+    words[0] = words[1] = 0;
+    std::memcpy(words, name.data(), name.size());
+    return true;
+}
+
+size_t taken_step_slot(const struct stat& info, const uint64_t (&words)[2]) {
+    uint64_t hash =
+        (info.st_ino * 0x9E3779B97F4A7C15ULL ^ info.st_dev ^ words[0]) * 0xBF58476D1CE4E5B9ULL ^
+        words[1];
+    hash = (hash ^ (hash >> 29)) * 0x94D049BB133111EBULL;
+    return static_cast<size_t>(hash >> 32) & (TAKEN_STEP_SLOTS - 1);
+}
+
+// An fstat of a handle a step led to, showing the directory the entry is itself, confirms
+// the step.
+void confirm_step(int slot, const SharedFd& handle, dev_t device, ino_t inode) {
+    if (slot < 0 || static_cast<size_t>(slot) >= machine.taken_steps.size()) {
+        return;
+    }
+    TakenStep& step = machine.taken_steps[static_cast<size_t>(slot)];
+    if (handle != nullptr && step.handle.lock() == handle && step.entry_device == device &&
+        step.entry_inode == inode) {
+        step.confirmed = true;
+    }
+}
+
+// Takes a step taken before when it left this directory, unchanged since, by the same
+// name.
+bool take_step_again(WalkedDir& dir, const StepFrom& from, std::string_view name) {
+    uint64_t words[2];
+    if (machine.taken_steps.empty() || !step_name_words(name, words)) {
+        return false;
+    }
+    size_t slot = taken_step_slot(from.info, words);
+    const TakenStep& step = machine.taken_steps[slot];
+    const struct stat& info = from.info;
+    if (!step.confirmed || step.inode != info.st_ino || step.device != info.st_dev ||
+        step.name_words[0] != words[0] || step.name_words[1] != words[1] ||
+        !same_time(step.modified, info.st_mtim) || !same_time(step.changed, info.st_ctim)) {
+        return false;
+    }
+    SharedFd handle = step.handle.lock();
+    if (handle == nullptr) {
+        return false;
+    }
+    share_directory(dir, std::move(handle));
+    dir.steps.push_back(step.step);
+    dir.taken_step = static_cast<int>(slot);
+    return true;
+}
+
+// Keeps the step just taken into a subdirectory, where the directory it left had settled.
+void keep_step(WalkedDir& dir, const StepFrom& from, std::string_view name,
+               const DosNamedEntry& found) {
+    dir.taken_step = -1;
+    TakenStep step;
+    if (!step_name_words(name, step.name_words) || !has_settled_wholly(from.info, from.looked_at)) {
+        return;
+    }
+    step.device = from.info.st_dev;
+    step.inode = from.info.st_ino;
+    step.modified = from.info.st_mtim;
+    step.changed = from.info.st_ctim;
+    step.entry_device = found.device;
+    step.entry_inode = found.inode;
+    step.step = dir.steps.back();
+    step.handle = dir.shared;
+    if (machine.taken_steps.empty()) {
+        machine.taken_steps.resize(TAKEN_STEP_SLOTS);
+    }
+    size_t slot = taken_step_slot(from.info, step.name_words);
+    machine.taken_steps[slot] = std::move(step);
+    dir.taken_step = static_cast<int>(slot);
 }
 
 // Takes one step from a directory: ".", "..", or into a subdirectory. Above the root
@@ -279,14 +393,22 @@ bool step_into(const HostDrive& drive, WalkedDir& dir, std::string_view name) {
         dir.steps.pop_back();
         return reopen_steps(drive, dir);
     }
-    DosNamedEntry found;
     StepFrom from;
+    if (!look_at(dir, from)) {
+        return false;
+    }
+    confirm_step(dir.taken_step, dir.shared, from.info.st_dev, from.info.st_ino);
+    if (take_step_again(dir, from, name)) {
+        return true;
+    }
+    DosNamedEntry found;
     std::optional<struct stat> look;
-    if (!look_at(dir, from) || !find_entry(dir.fd, from.info, name, found, &look) ||
-        !found.is_directory || !enter_subdirectory(dir, from, found.host_name, look)) {
+    if (!find_entry(dir.fd, from.info, name, found, &look) || !found.is_directory ||
+        !enter_subdirectory(dir, from, found.host_name, look)) {
         return false;
     }
     dir.steps.emplace_back(std::move(found.host_name), found.dos_name);
+    keep_step(dir, from, name, found);
     return true;
 }
 
@@ -298,10 +420,12 @@ bool walk_directories(const DosPath& path, size_t count, WalkedDir& dir) {
     if (path.absolute) {
         dir.steps.clear();
         dir.fd = drive.root_fd.fd;
+        dir.taken_step = -1;
     } else {
         dir.steps = drive.current;
         dir.shared = drive.current_fd;
         dir.fd = current_handle(drive);
+        dir.taken_step = drive.current_step;
     }
     dir.steps.reserve(dir.steps.size() + count);
     for (size_t i = 0; i < count; ++i) {
@@ -327,14 +451,17 @@ bool follow_file_link(HostEntry& entry) {
     if (!entry.exists || entry.is_directory) {
         return true;
     }
-    struct stat info;
-    if (fstatat(entry.dir_fd, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return false;
+    if (!entry.looked) {
+        if (fstatat(entry.dir_fd, entry.name.c_str(), &entry.look, AT_SYMLINK_NOFOLLOW) != 0) {
+            return false;
+        }
+        entry.looked = true;
     }
-    if (!S_ISLNK(info.st_mode)) {
+    if (!S_ISLNK(entry.look.st_mode)) {
         return true;
     }
     LinkTarget target;
+    entry.looked = false;
     if (!resolve_link(entry.dir_fd, entry.name, target) || target.is_directory) {
         return false;
     }
@@ -399,19 +526,23 @@ bool resolve_path(const char* dos_path, HostEntry& entry, bool from_visit) {
     }
     DosNamedEntry found;
     struct stat info;
-    entry.exists = fstat(dir.fd, &info) == 0 && find_entry(dir.fd, info, last, found);
+    std::optional<struct stat> look;
+    entry.exists = fstat(dir.fd, &info) == 0 && find_entry(dir.fd, info, last, found, &look);
     if (!entry.exists && found.dos_name[0] == '\0') {
         return false;
     }
     place_entry(dir, entry.exists ? found.host_name : std::string(found.dos_name), entry);
     entry.is_directory = entry.exists && found.is_directory;
+    entry.looked = entry.exists && look.has_value();
+    if (entry.looked) {
+        entry.look = *look;
+    }
     return true;
 }
 
 bool owner_may_write(const HostEntry& entry) {
     struct stat info;
-    return fstatat(entry.target_fd, entry.target_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-           (info.st_mode & S_IWUSR) != 0;
+    return host_target_look(entry, info) && (info.st_mode & S_IWUSR) != 0;
 }
 
 std::string dos_path_text(int drive, const std::vector<PathStep>& steps) {
@@ -583,6 +714,7 @@ bool search_current(HostSearch& search) {
     if (drive == nullptr || !visit_for_search(drive->visit, current_handle(*drive))) {
         return false;
     }
+    confirm_step(drive->current_step, drive->current_fd, drive->visit.device, drive->visit.inode);
     search.dir_fd = current_handle(*drive);
     search.dir_shared = drive->current_fd;
     search.visited_drive = machine.current_drive;
@@ -618,14 +750,18 @@ bool hand_out_match(HostSearch& search, size_t position, bool directories_only,
     for (; position < search.matches.size(); ++position) {
         uint32_t entry = search.matches[position];
         const DosNamedEntry& named = search.listing->entries[entry];
-        SearchMatch match;
-        if ((directories_only && !named.is_directory) ||
-            !describe_match(search.dir_fd, named, visited_entry(search, entry), match)) {
+        if (directories_only && !named.is_directory) {
             continue;
         }
-        *found = match.data;
-        if ((match.data.attributes & DOS_ATTR_DIRECTORY) == 0) {
-            found->identity = host_identity_of(match.file);
+        SearchMatch scratch;
+        const SearchMatch* match =
+            describe_match(search.dir_fd, named, visited_entry(search, entry), scratch);
+        if (match == nullptr) {
+            continue;
+        }
+        *found = match->data;
+        if ((match->data.attributes & DOS_ATTR_DIRECTORY) == 0) {
+            found->identity = host_identity_of(match->file);
         }
         found->search = search.id;
         found->position = static_cast<int16_t>(position + 1);
@@ -634,15 +770,28 @@ bool hand_out_match(HostSearch& search, size_t position, bool directories_only,
     return false;
 }
 
-// The search a program goes on with is nearly always its latest.
-HostSearch* search_with_id(int16_t id) {
-    auto found = std::find_if(machine.searches.rbegin(), machine.searches.rend(),
+// The search a program goes on with, or ends, is nearly always its latest. No two
+// searches kept have the same number.
+std::deque<HostSearch>::iterator search_place(int16_t id) {
+    std::deque<HostSearch>& searches = machine.searches;
+    if (!searches.empty() && searches.back().id == id) {
+        return searches.end() - 1;
+    }
+    auto found = std::find_if(searches.rbegin(), searches.rend(),
                               [id](const HostSearch& search) { return search.id == id; });
-    return found == machine.searches.rend() ? nullptr : &*found;
+    return found == searches.rend() ? searches.end() : std::prev(found.base());
+}
+
+HostSearch* search_with_id(int16_t id) {
+    auto place = search_place(id);
+    return place == machine.searches.end() ? nullptr : &*place;
 }
 
 void forget_search(int16_t id) {
-    std::erase_if(machine.searches, [id](const HostSearch& search) { return search.id == id; });
+    auto place = search_place(id);
+    if (place != machine.searches.end()) {
+        machine.searches.erase(place);
+    }
 }
 
 int16_t new_search_id() {
@@ -725,7 +874,16 @@ bool host_target_entry(const char* dos_path, HostEntry& target) {
 }
 
 bool host_follow_link(HostEntry& entry) {
+    entry.looked = false;
     return follow_file_link(entry);
+}
+
+bool host_target_look(const HostEntry& entry, struct stat& info) {
+    if (entry.looked) {
+        info = entry.look;
+        return true;
+    }
+    return fstatat(entry.target_fd, entry.target_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 ListingView host_list_directory(int dir_fd) {
@@ -782,6 +940,7 @@ bool dos_change_dir(const char* path) {
     HostDrive& drive = *mapped_drive(parts.drive);
     end_visit(drive.visit);
     drive.current = std::move(dir.steps);
+    drive.current_step = dir.taken_step;
     if (dir.held.fd >= 0) {
         drive.current_fd = std::make_shared<const HostFd>(std::move(dir.held));
     } else if (dir.shared != nullptr) {
@@ -957,10 +1116,9 @@ namespace {
 
 // The DOS name of the file among entries, empty when it is none of them.
 bool is_file(int dir_fd, const DosNamedEntry& entry, const HostFileId& file) {
-    struct stat info;
-    uint64_t birth = 0;
+    EntryLook look;
     return entry.inode == file.inode && entry.device == file.device && !entry.is_directory &&
-           stat_entry(dir_fd, entry.host_name.c_str(), info, birth) && birth == file.birth;
+           stat_entry(dir_fd, entry.host_name.c_str(), look) && look.birth == file.birth;
 }
 
 void name_of_file(int dir_fd, const std::vector<DosNamedEntry>& entries, uint32_t identity,

@@ -9,6 +9,8 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/host_listing.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,8 +41,8 @@ bool host_drives_start(const char* drives_setting, std::string& error);
 
 // A DOS path found on the host. The entry is `name` in the directory `dir_fd`; what it
 // leads to is `target_name` in `target_fd` (the same unless the entry is a link to a file
-// inside the drives). A handle is either held here (alone or shared) or lent by the drives
-// until the next change of directory.
+// inside the drives). A handle is either held here (alone or shared) or, for a drive's
+// root, lent by the drives, which keep their roots open while the machine runs.
 struct HostEntry {
     int dir_fd = -1;
     HostFd dir_held;
@@ -56,6 +58,10 @@ struct HostEntry {
     // directory again (host_find_entry only); host_open_file looks again when its open
     // fails.
     bool found_in_visit = false;
+    // The own look (no link followed) of target_name in target_fd, where the call that
+    // found the entry took one: what the same call does next needs no look of its own.
+    bool looked = false;
+    struct stat look {};
 };
 
 // Finds the file (not a directory) a DOS path names and opens it with open_found, which
@@ -73,8 +79,13 @@ bool host_find_entry(const char* dos_path, HostEntry& found);
 bool host_target_entry(const char* dos_path, HostEntry& target);
 
 // A file entry that is a link gets its target: the file inside the drives it leads to.
-// False when it leads anywhere else.
+// False when it leads anywhere else. The entry is looked at again, as an open of it has
+// just failed.
 bool host_follow_link(HostEntry& entry);
+
+// The own look (no link followed) of what an entry leads to: the one taken when it was
+// found, else a fresh one.
+bool host_target_look(const HostEntry& entry, struct stat& info);
 
 // Every entry of the host directory dir_fd that DOS sees, with its DOS name, in the order
 // the host lists them: the names a search of it gives. nullptr when it cannot be read.

@@ -98,9 +98,15 @@ bool resolve_link(int dir_fd, const std::string& name, LinkTarget& target) {
 }
 
 // Opens a subdirectory of dir_fd by its host name, through a link only to a directory
-// inside the drives.
+// inside the drives. It is opened to be read where the host lets it, so that its listing
+// is read through the handle itself; a directory one may enter but not read (or any other
+// refusal) is opened as before, only to stand for it.
 HostFd open_directory(int dir_fd, const std::string& name, bool* through_link) {
-    HostFd opened(openat(dir_fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    HostFd opened(openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (opened.fd < 0 && errno != ENOTDIR && errno != ELOOP && errno != ENOENT) {
+        opened =
+            HostFd(openat(dir_fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
     bool is_link = opened.fd < 0 && (errno == ENOTDIR || errno == ELOOP);
     if (through_link != nullptr) {
         *through_link = is_link;

@@ -55,11 +55,14 @@ struct CachedListing {
 };
 
 // Every walk step looks its directory up here, so the listings are found by directory;
-// the oldest kept goes first.
+// the oldest kept goes first. The table has room for them all from the start: a look-up
+// then passes few other listings' places.
 struct KeptListings {
     std::unordered_map<DirectoryKey, CachedListing, DirectoryKeyHash> by_directory;
     std::deque<std::pair<DirectoryKey, uint64_t>> order;
     uint64_t kept = 0;
+
+    KeptListings() { by_directory.reserve(HOST_LISTING_LIMIT + 1); }
 };
 
 KeptListings listings;
@@ -137,15 +140,35 @@ bool is_dot_entry(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-// Reads a directory through its handle; each entry is passed to take.
-template <typename Take> bool read_entries(int dir_fd, Take take) {
-    HostFd readable(openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (readable.fd < 0) {
-        return false;
+// Whether a directory handle, by its number, has been read through: its place in the
+// directory is then past its start, and it is rewound before it is read again. A number
+// closed and given to another handle keeps its mark, which costs only a rewind not needed.
+// Room for the numbers of the host's default limit of open files is made at once.
+constexpr size_t READ_THROUGH_ROOM = 1024;
+
+std::vector<uint8_t> read_through;
+
+bool was_read_through(int fd) {
+    return static_cast<size_t>(fd) < read_through.size() && read_through[fd] != 0;
+}
+
+void mark_read_through(int fd) {
+    if (static_cast<size_t>(fd) >= read_through.size()) {
+        read_through.resize(std::max(READ_THROUGH_ROOM, 2 * static_cast<size_t>(fd)));
     }
+    read_through[fd] = 1;
+}
+
+enum DirectoryRead : uint8_t { READ_WHOLE, READ_FAILED, READ_REFUSED };
+
+// Reads a readable handle of a directory from its place to its end; READ_REFUSED when the
+// handle only stands for its directory and cannot be read at all.
+template <typename Take> DirectoryRead read_from(int fd, Take& take) {
     alignas(dirent64) char buffer[HOST_DIRENT_BUFFER_SIZE];
     ssize_t got = 0;
-    while ((got = getdents64(readable.fd, buffer, sizeof buffer)) > 0) {
+    bool first = true;
+    while ((got = getdents64(fd, buffer, sizeof buffer)) > 0) {
+        first = false;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
             if (!is_dot_entry(entry->d_name)) {
@@ -154,7 +177,25 @@ template <typename Take> bool read_entries(int dir_fd, Take take) {
             at += entry->d_reclen;
         }
     }
-    return got == 0;
+    if (got == 0) {
+        return READ_WHOLE;
+    }
+    return first && errno == EBADF ? READ_REFUSED : READ_FAILED;
+}
+
+// Reads a directory through its handle from its first entry; each entry is passed to take.
+// A handle that stands only for its directory (a drive's root, a link's target, one that
+// may not be read) is read through a handle of "." opened for the listing.
+template <typename Take> bool read_entries(int dir_fd, Take take) {
+    if (!was_read_through(dir_fd) || lseek(dir_fd, 0, SEEK_SET) == 0) {
+        DirectoryRead read = read_from(dir_fd, take);
+        if (read != READ_REFUSED) {
+            mark_read_through(dir_fd);
+            return read == READ_WHOLE;
+        }
+    }
+    HostFd readable(openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return readable.fd >= 0 && read_from(readable.fd, take) == READ_WHOLE;
 }
 
 // The places of the entries in byte order of their names, by keys of the names' bytes,
@@ -183,6 +224,7 @@ struct HostNames {
     std::string text; // the names, each with its terminator
     struct Listed {
         uint32_t name_at;
+        uint32_t name_length;
         HostEntryKind kind;
         ino_t inode;
     };
@@ -193,9 +235,11 @@ bool read_host_names(int dir_fd, HostNames& names) {
     names.text.clear();
     names.listed.clear();
     return read_entries(dir_fd, [&](const dirent64& entry) {
+        size_t length = std::strlen(entry.d_name);
         names.listed.push_back({static_cast<uint32_t>(names.text.size()),
+                                static_cast<uint32_t>(length),
                                 entry_kind(dir_fd, entry.d_name, entry.d_type), entry.d_ino});
-        names.text.append(entry.d_name, std::strlen(entry.d_name) + 1);
+        names.text.append(entry.d_name, length + 1);
     });
 }
 
@@ -211,7 +255,7 @@ bool read_listing(int dir_fd, const struct stat& info, DosListing& listing) {
     entries.resize(names.listed.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const HostNames::Listed& listed = names.listed[i];
-        entries[i].host_name = names.text.c_str() + listed.name_at;
+        entries[i].host_name.assign(names.text, listed.name_at, listed.name_length);
         entries[i].is_directory = listed.kind == HOST_ENTRY_DIRECTORY;
         entries[i].device = info.st_dev;
         entries[i].inode = listed.inode;

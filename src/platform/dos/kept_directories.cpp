@@ -84,9 +84,13 @@ struct KeptDirectory {
     uint64_t last_use = 0;
 };
 
+// Every walk step looks its directory up here; the table has room for every handle from
+// the start, so that a look-up passes few other handles' places.
 struct KeptDirectories {
     std::unordered_map<KeptKey, KeptDirectory, KeptKeyHash, KeptKeyEqual> handles;
     uint64_t uses = 0;
+
+    KeptDirectories() { handles.reserve(KEPT_DIRECTORY_LIMIT); }
 };
 
 KeptDirectories kept;

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cstring>
@@ -27,9 +26,9 @@ namespace {
 // The matches of a small directory take one allocation; a large one's grow as they come.
 constexpr size_t SEARCH_MATCHES_RESERVED = 256;
 
-uint32_t dos_file_size(off_t size) {
-    constexpr off_t largest = std::numeric_limits<uint32_t>::max();
-    return static_cast<uint32_t>(std::clamp<off_t>(size, 0, largest));
+uint32_t dos_file_size(uint64_t size) {
+    constexpr uint64_t largest = std::numeric_limits<uint32_t>::max();
+    return static_cast<uint32_t>(std::min(size, largest));
 }
 
 uint64_t birth_of(const struct statx& info) {
@@ -41,17 +40,14 @@ uint64_t birth_of(const struct statx& info) {
 
 } // namespace
 
-bool stat_entry(int dir_fd, const char* name, struct stat& info, uint64_t& birth) {
+bool stat_entry(int dir_fd, const char* name, EntryLook& look) {
     struct statx found;
     if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &found) != 0) {
         return false;
     }
-    info = {};
-    info.st_mode = found.stx_mode;
-    info.st_size = static_cast<off_t>(found.stx_size);
-    info.st_dev = makedev(found.stx_dev_major, found.stx_dev_minor);
-    info.st_ino = found.stx_ino;
-    birth = birth_of(found);
+    look.mode = found.stx_mode;
+    look.size = found.stx_size;
+    look.birth = birth_of(found);
     return true;
 }
 
@@ -60,28 +56,30 @@ namespace {
 // A file is looked up without following a link; only a link is followed, to its target.
 // The identity is the entry's own, a link's or a file's.
 bool describe_file(int dir_fd, const DosNamedEntry& entry, SearchMatch& match) {
-    struct stat info;
-    uint64_t birth = 0;
-    if (!stat_entry(dir_fd, entry.host_name.c_str(), info, birth)) {
+    EntryLook look;
+    if (!stat_entry(dir_fd, entry.host_name.c_str(), look)) {
         return false;
     }
-    match.file = {entry.device, entry.inode, birth};
-    DosFindData& data = match.data;
-    if (S_ISLNK(info.st_mode)) {
+    match.file = {entry.device, entry.inode, look.birth};
+    if (S_ISLNK(look.mode)) {
         LinkTarget target;
+        struct stat info;
         if (!resolve_link(dir_fd, entry.host_name, target) || target.is_directory ||
             fstatat(target.dir.fd, target.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             return false;
         }
+        look.mode = info.st_mode;
+        look.size = static_cast<uint64_t>(info.st_size);
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!S_ISREG(look.mode)) {
         return false;
     }
+    DosFindData& data = match.data;
     data.attributes = DOS_ATTR_ARCHIVE;
-    if ((info.st_mode & S_IWUSR) == 0) {
+    if ((look.mode & S_IWUSR) == 0) {
         data.attributes |= DOS_ATTR_READ_ONLY;
     }
-    data.size = dos_file_size(info.st_size);
+    data.size = dos_file_size(look.size);
     return true;
 }
 
@@ -114,15 +112,14 @@ std::vector<uint32_t> matching_entries(const DosListing& listing, const SearchPa
     return matches;
 }
 
-bool describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen,
-                    SearchMatch& match) {
+const SearchMatch* describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen,
+                                  SearchMatch& scratch) {
     if (seen == nullptr) {
-        return describe_entry(dir_fd, entry, match);
+        return describe_entry(dir_fd, entry, scratch) ? &scratch : nullptr;
     }
     if (!seen->described) {
         seen->present = describe_entry(dir_fd, entry, seen->match);
         seen->described = true;
     }
-    match = seen->match;
-    return seen->present;
+    return seen->present ? &seen->match : nullptr;
 }

@@ -20,9 +20,15 @@ struct SearchPattern {
     std::string name;
 };
 
-// An entry itself, never what a link leads to, with the time it was made (0 when the host
-// does not say).
-bool stat_entry(int dir_fd, const char* name, struct stat& info, uint64_t& birth);
+// What a search needs of an entry itself, never of what a link leads to: its kind and
+// permissions, its size, and the time it was made (0 when the host does not say).
+struct EntryLook {
+    mode_t mode = 0;
+    uint64_t size = 0;
+    uint64_t birth = 0;
+};
+
+bool stat_entry(int dir_fd, const char* name, EntryLook& look);
 
 // Splits a search pattern into its directory (with its final backslash, or a drive and
 // colon) and its name pattern.
@@ -34,7 +40,8 @@ SearchPattern split_pattern(const char* pattern);
 std::vector<uint32_t> matching_entries(const DosListing& listing, const SearchPattern& parts,
                                        uint8_t attribute_mask);
 
-// An entry of dir_fd's listing as DOS sees it now (attributes, size, identity); false when
-// the host holds no such file any more. seen, when not nullptr, keeps the description for
-// the visit, so each entry is described once.
-bool describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen, SearchMatch& match);
+// An entry of dir_fd's listing as DOS sees it now (attributes, size, identity); nullptr
+// when the host holds no such file any more. The description is kept in seen, when not
+// nullptr, for the visit, so each entry is described once; else in scratch.
+const SearchMatch* describe_match(int dir_fd, const DosNamedEntry& entry, VisitedEntry* seen,
+                                  SearchMatch& scratch);
